@@ -1,0 +1,43 @@
+#include "engine/Engine.h"
+
+namespace engine {
+
+Engine::Engine(Clock::Mode clockMode)
+    : clock_(clockMode), routines_(clock_, log_), scene_(std::make_unique<Scene>(*this)) {}
+
+Engine::~Engine() { Shutdown(); }
+
+void Engine::Shutdown() {
+  if (scene_) scene_->DestroyAllNow();
+}
+
+void Engine::Step() {
+  clock_.BeginFrame();
+  mainThread_.Drain();
+  input_.TakeSnapshot();
+
+  fixedAccumulator_ += clock_.deltaTime();
+  int steps = 0;
+  while (fixedAccumulator_ >= clock_.fixedDeltaTime() && steps < kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= clock_.fixedDeltaTime();
+    scene_->RunFixedUpdate();
+    routines_.ResumeFixedStep();
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
+
+  scene_->RunStarts();
+  scene_->RunUpdate();
+  routines_.ResumeFrame();
+  scene_->RunLateUpdate();
+  routines_.ResumeEndOfFrame();
+  scene_->FlushDestroyed();
+}
+
+void Engine::Quit(int exitCode) {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  exitCode_ = exitCode;
+}
+
+}  // namespace engine

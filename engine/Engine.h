@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Device.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+// The headless engine: owns the scene, the clock, the log and the device facts,
+// and runs one frame per Step in a fixed order:
+//   1 main-thread queue, 2 input snapshot, 3 fixed steps, 4 Start of new components,
+//   5 Update, 6 routines (next frame, seconds, operations), 7 LateUpdate,
+//   8 routines waiting for the end of the frame, 9 deferred destruction.
+class Engine {
+ public:
+  explicit Engine(Clock::Mode clockMode = Clock::Mode::Real);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Log& log() { return log_; }
+  Clock& clock() { return clock_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  Device& device() { return device_; }
+  Input& input() { return input_; }
+  ComponentRegistry& components() { return components_; }
+  RoutineScheduler& routines() { return routines_; }
+  Scene& scene() { return *scene_; }
+
+  void Step();
+
+  // Quitting is recorded; the frame loop of the program ends the run.
+  void Quit(int exitCode = 0);
+  bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+
+  // Destroys every object now, running their destruction hooks (end of the run).
+  void Shutdown();
+
+  static constexpr int kMaxFixedStepsPerFrame = 8;
+
+ private:
+  Log log_;
+  Clock clock_;
+  MainThreadQueue mainThread_;
+  Device device_;
+  Input input_;
+  ComponentRegistry components_;
+  RoutineScheduler routines_;
+  std::unique_ptr<Scene> scene_;  // last, so it goes first
+  double fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace engine

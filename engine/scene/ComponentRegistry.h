@@ -1,0 +1,172 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+// A scene or template file that cannot be built; the message names what and where.
+class SceneFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Resolves {"ref": "Top/Child"} inside the file being built.
+class ReferenceResolver {
+ public:
+  explicit ReferenceResolver(std::vector<SceneObject*> tops) : tops_(std::move(tops)) {}
+  SceneObject* ResolveObject(const nlohmann::json& value) const;
+
+ private:
+  std::vector<SceneObject*> tops_;
+};
+
+using FieldSetter =
+    std::function<void(Component&, const nlohmann::json&, const ReferenceResolver&)>;
+
+struct ComponentInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  uint8_t hooks = 0;
+  std::function<std::unique_ptr<Component>()> create;
+  std::unordered_map<std::string, FieldSetter> fields;
+};
+
+// Turns a JSON field value into a member's type.
+template <class F, class = void>
+struct FieldDecoder;
+
+namespace detail {
+[[noreturn]] void FieldTypeError(const char* expected, const nlohmann::json& got);
+template <class T>
+T DecodeNumber(const nlohmann::json& v, const char* what) {
+  if (!v.is_number()) FieldTypeError(what, v);
+  return v.get<T>();
+}
+}  // namespace detail
+
+template <>
+struct FieldDecoder<bool> {
+  static bool Decode(const nlohmann::json& v, const ReferenceResolver&) {
+    if (!v.is_boolean()) detail::FieldTypeError("a boolean", v);
+    return v.get<bool>();
+  }
+};
+template <class N>
+struct FieldDecoder<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
+  static N Decode(const nlohmann::json& v, const ReferenceResolver&) {
+    if constexpr (std::is_integral_v<N>) {
+      if (!v.is_number_integer()) detail::FieldTypeError("an integer", v);
+      return v.get<N>();
+    } else {
+      return detail::DecodeNumber<N>(v, "a number");
+    }
+  }
+};
+template <>
+struct FieldDecoder<std::string> {
+  static std::string Decode(const nlohmann::json& v, const ReferenceResolver&) {
+    if (!v.is_string()) detail::FieldTypeError("a string", v);
+    return v.get<std::string>();
+  }
+};
+template <>
+struct FieldDecoder<Vec2> {
+  static Vec2 Decode(const nlohmann::json& v, const ReferenceResolver&);
+};
+template <>
+struct FieldDecoder<Vec3> {
+  static Vec3 Decode(const nlohmann::json& v, const ReferenceResolver&);
+};
+template <>
+struct FieldDecoder<Ref<SceneObject>> {
+  static Ref<SceneObject> Decode(const nlohmann::json& v, const ReferenceResolver& r) {
+    return Ref<SceneObject>(r.ResolveObject(v));
+  }
+};
+template <class C>
+struct FieldDecoder<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static Ref<C> Decode(const nlohmann::json& v, const ReferenceResolver& r) {
+    SceneObject* o = r.ResolveObject(v);
+    if (o == nullptr) return {};
+    C* c = o->GetComponent<C>();
+    if (c == nullptr) throw SceneFileError("reference " + v.dump() + " has no such component");
+    return Ref<C>(c);
+  }
+};
+template <class E>
+struct FieldDecoder<std::vector<E>> {
+  static std::vector<E> Decode(const nlohmann::json& v, const ReferenceResolver& r) {
+    if (v.is_null()) return {};
+    if (!v.is_array()) detail::FieldTypeError("an array", v);
+    std::vector<E> out;
+    for (auto& item : v) out.push_back(FieldDecoder<E>::Decode(item, r));
+    return out;
+  }
+};
+
+template <class T>
+class ComponentBuilder {
+ public:
+  explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
+
+  template <class F>
+  ComponentBuilder& Field(std::string name, F T::*member) {
+    info_.fields[std::move(name)] = [member](Component& c, const nlohmann::json& v,
+                                             const ReferenceResolver& r) {
+      static_cast<T&>(c).*member = FieldDecoder<F>::Decode(v, r);
+    };
+    return *this;
+  }
+
+  ComponentBuilder& Setter(std::string name,
+                           std::function<void(T&, const nlohmann::json&, const ReferenceResolver&)>
+                               set) {
+    info_.fields[std::move(name)] = [set = std::move(set)](Component& c, const nlohmann::json& v,
+                                                           const ReferenceResolver& r) {
+      set(static_cast<T&>(c), v, r);
+    };
+    return *this;
+  }
+
+ private:
+  ComponentInfo& info_;
+};
+
+// Component types by name: factories and field setters for scene and template files.
+class ComponentRegistry {
+ public:
+  template <class T>
+  ComponentBuilder<T> Register(std::string name) {
+    auto info = std::make_unique<ComponentInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    info->hooks = HookMaskOf<T>();
+    info->create = [] { return std::make_unique<T>(); };
+    ComponentInfo& ref = *info;
+    byType_[ref.type] = &ref;
+    byName_[std::move(name)] = std::move(info);
+    return ComponentBuilder<T>(ref);
+  }
+
+  const ComponentInfo* Find(std::string_view name) const;
+  const ComponentInfo* Find(std::type_index type) const;
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<ComponentInfo>> byName_;
+  std::unordered_map<std::type_index, ComponentInfo*> byType_;
+};
+
+}  // namespace engine
