@@ -12,7 +12,7 @@ namespace engine {
 // Dependency injection: binds a type to an instance, looks instances up by type and
 // fills the members that a class declares in its own `void inject(const Injector&)`.
 // Bindings never keep their instance alive: a destroyed instance reads as unbound.
-class Injector {
+class Injector : public std::enable_shared_from_this<Injector> {
  public:
   template <class T>
   void Bind(Ref<T> instance) {

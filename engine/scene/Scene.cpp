@@ -1,6 +1,10 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include <fmt/format.h>
 
 #include "engine/Engine.h"
 
@@ -45,6 +49,20 @@ void Scene::HookList::Run(F&& call) {
 }
 
 // --- scene --------------------------------------------------------------------
+
+template <class F>
+void Scene::Guarded(Component& c, const char* hook, F&& call) {
+  // A failing hook is logged as an exception and ends only that call.
+  try {
+    call();
+  } catch (const std::exception& e) {
+    engine_.log().Write(LogType::Exception, fmt::format("{} of a component on '{}' failed: {}",
+                                                        hook, c.owner_->name(), e.what()));
+  } catch (...) {
+    engine_.log().Write(LogType::Exception,
+                        fmt::format("{} of a component on '{}' failed", hook, c.owner_->name()));
+  }
+}
 
 Scene::Scene(Engine& engine) : engine_(engine) {
   update_.slotIndex_ = 0;
@@ -136,12 +154,12 @@ void Scene::Activate(Component& c) {
   if (c.destroying_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
-    c.Awake();
+    Guarded(c, "Awake", [&] { c.Awake(); });
     if (c.destroying_ || !c.owner_->activeInHierarchy()) return;
   }
   if (c.enabled_ && !c.live_) {
     c.live_ = true;
-    c.OnEnable();
+    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.live_) return;
     if (c.started_)
       Register(c);
@@ -154,7 +172,7 @@ void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   Unregister(c);
-  c.OnDisable();
+  Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Scene::PropagateActive(SceneObject& object, bool active) {
@@ -219,20 +237,20 @@ void Scene::RunStarts() {
     if (!c->live_) continue;  // started when it is enabled again
     c->started_ = true;
     Register(*c);
-    c->Start();
+    Guarded(*c, "Start", [&] { c->Start(); });
   }
 }
 
 void Scene::RunUpdate() {
-  update_.Run([](Component& c) { c.Update(); });
+  update_.Run([this](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
 }
 
 void Scene::RunLateUpdate() {
-  lateUpdate_.Run([](Component& c) { c.LateUpdate(); });
+  lateUpdate_.Run([this](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
 }
 
 void Scene::RunFixedUpdate() {
-  fixedUpdate_.Run([](Component& c) { c.FixedUpdate(); });
+  fixedUpdate_.Run([this](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
 }
 
 void Scene::FlushDestroyed() {
@@ -254,9 +272,9 @@ void Scene::DestroyComponentNow(Component& c) {
   if (c.live_) {
     c.live_ = false;
     Unregister(c);
-    c.OnDisable();
+    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
   }
-  if (c.awoken_) c.OnDestroy();
+  if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
   Unregister(c);
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](auto& p) { return p.get() == &c; });
@@ -275,9 +293,9 @@ void Scene::DestroyObjectNow(SceneObject& object) {
     if (c.live_) {
       c.live_ = false;
       Unregister(c);
-      c.OnDisable();
+      Guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    if (c.awoken_) c.OnDestroy();
+    if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
     Unregister(c);
   }
   while (!object.children_.empty()) DestroyObjectNow(*object.children_.front());

@@ -72,6 +72,8 @@ class Scene {
     friend class Scene;
   };
 
+  template <class F>
+  void Guarded(Component& c, const char* hook, F&& call);
   void Activate(Component& c);
   void Deactivate(Component& c);
   void PropagateActive(SceneObject& object, bool active);

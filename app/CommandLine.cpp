@@ -1,0 +1,74 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+template <class N>
+N Number(const std::string& option, const std::string& text) {
+  N value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0)
+    throw std::invalid_argument(option + " needs a non-negative number, got \"" + text + "\"");
+  return value;
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+  return "usage: gameshell [--package DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
+         "                 [--platform desktop|android] [--language N]\n"
+         "                 [--web-url URL] [--log-url URL]\n"
+         "  --package DIR   the package to play (default: the built sample package)\n"
+         "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
+         "  --frames N      stop after N frames\n"
+         "  --seconds S     stop after S seconds of game time\n"
+         "  --fast          run frames as fast as possible on a simulated clock\n"
+         "  --platform P    desktop (default) or android (package read through jar URLs)\n"
+         "  --language N    the device's system language number (40, 41, 10 ...)\n"
+         "  --web-url URL   root of the resource server (http or https)\n"
+         "  --log-url URL   the remote log endpoint\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--package") {
+      cl.package = value();
+    } else if (a == "--data") {
+      cl.data = value();
+    } else if (a == "--frames") {
+      cl.frames = Number<long>(a, value());
+    } else if (a == "--seconds") {
+      cl.seconds = Number<double>(a, value());
+    } else if (a == "--fast") {
+      cl.fast = true;
+    } else if (a == "--platform") {
+      const std::string& p = value();
+      if (p == "desktop")
+        cl.platform = engine::Platform::Desktop;
+      else if (p == "android")
+        cl.platform = engine::Platform::Android;
+      else
+        throw std::invalid_argument("--platform is desktop or android, got \"" + p + "\"");
+    } else if (a == "--language") {
+      cl.language = Number<int>(a, value());
+    } else if (a == "--web-url") {
+      cl.webUrl = value();
+    } else if (a == "--log-url") {
+      cl.logUrl = value();
+    } else {
+      throw std::invalid_argument("unknown option \"" + a + "\"");
+    }
+  }
+  if (cl.frames && cl.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
+  return cl;
+}

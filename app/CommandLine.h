@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Device.h"
+
+// What `gameshell` was asked to do.
+struct CommandLine {
+  std::string package;
+  std::string data;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  bool fast = false;
+  engine::Platform platform = engine::Platform::Desktop;
+  std::optional<int> language;
+  std::optional<std::string> webUrl;
+  std::optional<std::string> logUrl;
+  bool help = false;
+};
+
+// Parses the arguments; throws std::invalid_argument with a message for the user.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+const char* CommandLineUsage();

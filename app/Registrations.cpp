@@ -1,0 +1,17 @@
+#include "app/Registrations.h"
+
+#include "app/Main.h"
+#include "engine/scene/ComponentRegistry.h"
+
+void RegisterComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Main>("Main")
+      .Field("isEditorRes", &Main::isEditorRes)
+      .Field("isReleaseResMode", &Main::isReleaseResMode)
+      .Field("isUpdateModel", &Main::isUpdateModel)
+      .Field("isTestMode", &Main::isTestMode)
+      .Field("isAssetBundleZipMode", &Main::isAssetBundleZipMode)
+      .Field("isLuaByteMode", &Main::isLuaByteMode)
+      .Field("logWindow", &Main::logWindow)
+      .Field("fpsShow", &Main::fpsShow)
+      .Field("dontDestroyObjs", &Main::dontDestroyObjs);
+}

@@ -1,0 +1,3 @@
+#include "core/ServiceContext.h"
+
+std::weak_ptr<ServiceContext> ServiceContext::mySelf;

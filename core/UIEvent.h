@@ -1,0 +1,5 @@
+#pragma once
+
+struct UIEvent {
+  static constexpr const char* OpenPanel = "OpenPanel";
+};

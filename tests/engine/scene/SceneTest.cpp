@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/scene/SceneLoader.h"
+#include "tests/fixtures/FrameHarness.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook into a shared trace as "name:Hook".
+struct Trace {
+  std::vector<std::string> lines;
+};
+
+class Recorder : public Component {
+ public:
+  Trace* trace = nullptr;
+  std::string tag;
+  std::function<void(Recorder&)> onAwake;
+  void Awake() override {
+    Log("Awake");
+    if (onAwake) onAwake(*this);
+  }
+  void OnEnable() override { Log("OnEnable"); }
+  void OnDisable() override { Log("OnDisable"); }
+  void Start() override { Log("Start"); }
+  void Update() override { Log("Update"); }
+  void LateUpdate() override { Log("LateUpdate"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+  void Log(const char* hook) {
+    if (trace) trace->lines.push_back(tag + ":" + hook);
+  }
+};
+
+class Quiet : public Component {};
+
+Recorder& AddRecorder(SceneObject& o, Trace& t, std::string tag) {
+  auto& r = o.AddComponent<Recorder>();
+  r.trace = &t;
+  r.tag = std::move(tag);
+  return r;
+}
+
+}  // namespace
+
+TEST(SceneTest, HookMaskFollowsOverrides) {
+  EXPECT_EQ(HookMaskOf<Quiet>(), 0);
+  EXPECT_EQ(HookMaskOf<Recorder>(), kHookUpdate | kHookLateUpdate);
+}
+
+TEST(SceneTest, AdditionRunsCreationHookAtOnceAndStartBeforeFirstUpdate) {
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  auto& o = h.scene().CreateObject("A");
+  auto& r = o.AddComponent<Recorder>();
+  r.trace = &t;
+  r.tag = "a";
+  // Hooks of the addition ran before the fields were set, so only later hooks are traced.
+  EXPECT_TRUE(t.lines.empty());
+  h.Step();
+  EXPECT_EQ(t.lines, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST(SceneTest, NestedAdditionInsideCreationHookIsSynchronous) {
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  // A component whose creation hook adds two more, each awake before the next exists.
+  auto& host = h.scene().CreateObject("Host");
+  host.SetActive(false);
+  auto& starter = host.AddComponent<Recorder>();
+  starter.trace = &t;
+  starter.tag = "starter";
+  starter.onAwake = [&](Recorder& self) {
+    AddRecorder(self.gameObject(), t, "first").Log("added");
+    EXPECT_EQ(self.gameObject().componentCount(), 2u);
+    AddRecorder(self.gameObject(), t, "second").Log("added");
+  };
+  host.SetActive(true);
+  EXPECT_EQ(t.lines, (std::vector<std::string>{"starter:Awake", "first:added", "second:added",
+                                               "starter:OnEnable"}));
+}
+
+TEST(SceneTest, InactiveObjectDefersCreationHookUntilActivated) {
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  auto& o = h.scene().CreateObject("A");
+  o.SetActive(false);
+  auto& r = AddRecorder(o, t, "a");
+  (void)r;
+  h.Step();
+  EXPECT_TRUE(t.lines.empty());
+  o.SetActive(true);
+  h.Step();
+  EXPECT_EQ(t.lines, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update",
+                                               "a:LateUpdate"}));
+}
+
+TEST(SceneTest, DestructionIsDeferredAndRunsInAdditionOrder) {
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  auto& o = h.scene().CreateObject("A");
+  h.scene().CreateObject("Child", &o);
+  o.SetActive(false);
+  AddRecorder(o, t, "first");
+  AddRecorder(o, t, "second");
+  AddRecorder(o.child(0), t, "child");
+  o.SetActive(true);
+  h.Step();
+  t.lines.clear();
+  Ref<SceneObject> ref(o);
+  Ref<SceneObject> child(o.child(0));
+  h.scene().Destroy(o);
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  h.Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(child);
+  std::vector<std::string> tail(t.lines.end() - 6, t.lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"first:OnDisable", "first:OnDestroy",
+                                            "second:OnDisable", "second:OnDestroy",
+                                            "child:OnDisable", "child:OnDestroy"}));
+}
+
+TEST(SceneTest, DestroyDuringUpdateDispatchSkipsTheVictim) {
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  auto& a = h.scene().CreateObject("A");
+  auto& b = h.scene().CreateObject("B");
+  a.SetActive(false);
+  b.SetActive(false);
+  auto& ra = AddRecorder(a, t, "a");
+  auto& rb = AddRecorder(b, t, "b");
+  a.SetActive(true);
+  b.SetActive(true);
+  h.Step();
+  t.lines.clear();
+  // a disables b while updates run: b is skipped in this frame.
+  struct Killer : Component {
+    Component* victim;
+    void Update() override { victim->SetEnabled(false); }
+  };
+  (void)ra;
+  auto& killer = a.AddComponent<Killer>();
+  killer.victim = &rb;
+  h.Step();
+  h.Step();
+  EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), "b:Update"), 1);
+  EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), "b:OnDisable"), 1);
+}
+
+TEST(SceneTest, FindByNameAndPath) {
+  fixtures::FrameHarness h;
+  auto& canvas = h.scene().CreateObject("Canvas");
+  auto& root = h.scene().CreateObject("UIRoot", &canvas);
+  h.scene().CreateObject("Deep", &root);
+  EXPECT_EQ(h.scene().Find("Canvas/UIRoot"), &root);
+  EXPECT_EQ(h.scene().Find("Deep"), &root.child(0));
+  EXPECT_EQ(h.scene().Find("Canvas/Missing"), nullptr);
+  EXPECT_EQ(h.scene().Find(""), nullptr);
+  root.SetActive(false);
+  EXPECT_EQ(h.scene().Find("Deep"), nullptr);  // by name: active objects only
+  EXPECT_EQ(root.Path(), "Canvas/UIRoot");
+}
+
+TEST(SceneTest, KeptObjectsSurviveUnload) {
+  fixtures::FrameHarness h;
+  auto& kept = h.scene().CreateObject("Kept");
+  auto& child = h.scene().CreateObject("Child", &kept);
+  auto& gone = h.scene().CreateObject("Gone");
+  h.scene().DontDestroyOnLoad(child);  // keeps its top-level ancestor
+  Ref<SceneObject> keptRef(kept), goneRef(gone);
+  h.scene().UnloadObjects();
+  h.Step();
+  EXPECT_TRUE(keptRef);
+  EXPECT_FALSE(goneRef);
+}
+
+TEST(SceneTest, ReparentingKeepsWorldPlacementAndSiblingOrder) {
+  fixtures::FrameHarness h;
+  auto& a = h.scene().CreateObject("A");
+  a.transform().localPosition = {10, 0, 0};
+  a.transform().localScale = {2, 2, 2};
+  auto& b = h.scene().CreateObject("B");
+  b.transform().localPosition = {14, 4, 0};
+  b.SetParent(&a);
+  EXPECT_EQ(b.WorldPosition(), (Vec3{14, 4, 0}));
+  EXPECT_EQ(b.transform().localPosition, (Vec3{2, 2, 0}));
+  auto& c = h.scene().CreateObject("C", &a);
+  EXPECT_EQ(c.GetSiblingIndex(), 1);
+  c.SetAsFirstSibling();
+  EXPECT_EQ(&a.child(0), &c);
+  b.SetParent(&b);  // refused: would be its own parent
+  EXPECT_EQ(b.parent(), &a);
+}
+
+TEST(SceneTest, FailingHookIsLoggedAndFrameGoesOn) {
+  fixtures::FrameHarness h;
+  struct Bad : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  Trace t;
+  auto& o = h.scene().CreateObject("A");
+  o.AddComponent<Bad>();
+  o.SetActive(false);
+  AddRecorder(o, t, "after");
+  o.SetActive(true);
+  h.Step();
+  EXPECT_EQ(h.logs().Count("Update of a component on 'A' failed: boom"), 1);
+  EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), "after:Update"), 1);
+}
+
+// --- scene files ----------------------------------------------------------------
+
+namespace {
+class Fields : public Component {
+ public:
+  bool flag = false;
+  int count = 0;
+  std::string text;
+  Ref<SceneObject> target;
+  std::vector<Ref<SceneObject>> list;
+  bool sawTargetAtAwake = false;
+  void Awake() override { sawTargetAtAwake = static_cast<bool>(target); }
+};
+
+void RegisterFields(Engine& e) {
+  e.components()
+      .Register<Fields>("Fields")
+      .Field("flag", &Fields::flag)
+      .Field("count", &Fields::count)
+      .Field("text", &Fields::text)
+      .Field("target", &Fields::target)
+      .Field("list", &Fields::list);
+}
+}  // namespace
+
+TEST(SceneLoaderTest, BuildsTreeSetsFieldsAndResolvesReferencesBeforeHooks) {
+  fixtures::FrameHarness h;
+  RegisterFields(h.engine());
+  auto doc = nlohmann::json::parse(R"([
+    {"name": "Holder", "components": [{"type": "Fields", "fields": {
+        "flag": true, "count": 3, "text": "hi",
+        "target": {"ref": "Later/Inner"}, "list": [{"ref": "Later"}, null]}}]},
+    {"name": "Later", "position": [1, 2, 3], "children": [{"name": "Inner", "active": false}]}
+  ])");
+  auto tops = SceneLoader::Instantiate(h.engine(), doc);
+  ASSERT_EQ(tops.size(), 2u);
+  auto* f = tops[0]->GetComponent<Fields>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->flag);
+  EXPECT_EQ(f->count, 3);
+  EXPECT_EQ(f->text, "hi");
+  EXPECT_TRUE(f->sawTargetAtAwake);
+  EXPECT_EQ(f->target.get(), tops[1]->FindChild("Inner"));
+  ASSERT_EQ(f->list.size(), 2u);
+  EXPECT_EQ(f->list[0].get(), tops[1]);
+  EXPECT_FALSE(f->list[1]);
+  EXPECT_EQ(tops[1]->transform().localPosition, (Vec3{1, 2, 3}));
+}
+
+TEST(SceneLoaderTest, MalformedFilesFailCleanlyAndLeaveNothing) {
+  struct Case {
+    const char* name;
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not an object", R"([42])", "must be a JSON object"},
+      {"no name", R"([{"active": true}])", "\"name\" must be a string"},
+      {"unknown key", R"([{"name": "A", "colour": 1}])", "unknown key \"colour\""},
+      {"unknown component", R"([{"name": "A", "components": [{"type": "Nope"}]}])",
+       "unknown component type \"Nope\""},
+      {"unknown field", R"([{"name": "A", "components": [{"type": "Fields", "fields": {"x": 1}}]}])",
+       "has no field \"x\""},
+      {"wrong field type",
+       R"([{"name": "A", "components": [{"type": "Fields", "fields": {"flag": 1}}]}])",
+       "expected a boolean"},
+      {"missing reference",
+       R"([{"name": "A", "components": [{"type": "Fields", "fields": {"target": {"ref": "B"}}}]}])",
+       "missing object: B"},
+      {"bad child", R"([{"name": "A", "children": [{"name": 3}]}])", "\"name\" must be a string"},
+      {"bad vector", R"([{"name": "A", "position": [1, 2]}])", "array of 3 numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::FrameHarness h;
+    RegisterFields(h.engine());
+    try {
+      SceneLoader::Instantiate(h.engine(), nlohmann::json::parse(c.json));
+      ADD_FAILURE() << "no error";
+    } catch (const SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(h.scene().rootCount(), 0u);
+  }
+}
+
+TEST(SceneLoaderTest, DeepNestingIsRefused) {
+  fixtures::FrameHarness h;
+  nlohmann::json node = {{"name", "leaf"}};
+  for (int i = 0; i < SceneLoader::kMaxDepth + 2; ++i)
+    node = {{"name", "n"}, {"children", nlohmann::json::array({node})}};
+  EXPECT_THROW(SceneLoader::Instantiate(h.engine(), node), SceneFileError);
+  EXPECT_EQ(h.scene().rootCount(), 0u);
+}
