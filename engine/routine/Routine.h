@@ -105,7 +105,10 @@ struct WaitRealSeconds {
 };
 
 // Resumes in the first frame at which the operation is done.
+// Awaitables with non-trivial members need a constructor: GCC 12 destroys an
+// aggregate-initialised temporary twice inside co_await.
 struct WaitOperation {
+  explicit WaitOperation(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
   std::shared_ptr<AsyncOperation> operation;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const;

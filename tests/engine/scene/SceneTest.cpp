@@ -196,11 +196,11 @@ TEST(SceneTest, ReparentingKeepsWorldPlacementAndSiblingOrder) {
 }
 
 TEST(SceneTest, FailingHookIsLoggedAndFrameGoesOn) {
+  Trace t;
   fixtures::FrameHarness h;
   struct Bad : Component {
     void Update() override { throw std::runtime_error("boom"); }
   };
-  Trace t;
   auto& o = h.scene().CreateObject("A");
   o.AddComponent<Bad>();
   o.SetActive(false);
