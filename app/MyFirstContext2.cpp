@@ -61,7 +61,8 @@ void MyFirstContext2::mapBindings() {
   auto& panel = AddAndBind<PanelManager>(*host);
   auto& ui = AddAndBind<UIManager>(*host);
   auto& game = AddAndBind<GameManager>(*host);
-  AddAndBind<LuaManager>(*host);
+  auto& lua = AddAndBind<LuaManager>(*host);
+  injector_->BindAs<IScriptHost>(engine::Ref<LuaManager>(lua));
 
   injector_->Inject(resource);
   injector_->Inject(panel);

@@ -18,6 +18,13 @@ class Injector : public std::enable_shared_from_this<Injector> {
   void Bind(Ref<T> instance) {
     bindings_[typeid(T)] = [instance]() -> void* { return instance.get(); };
   }
+  // Binds an interface to an engine-owned implementation.
+  template <class Interface, class T>
+  void BindAs(Ref<T> instance) {
+    bindings_[typeid(Interface)] = [instance]() -> void* {
+      return static_cast<Interface*>(instance.get());
+    };
+  }
   template <class T>
   void BindShared(std::weak_ptr<T> instance) {
     bindings_[typeid(T)] = [instance]() -> void* { return instance.lock().get(); };
