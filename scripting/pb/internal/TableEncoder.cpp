@@ -35,6 +35,14 @@ bool ParseDecimal(std::string_view text, T& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// A path part such as ".name" or "[3]".
+std::string PathPart(std::string_view open, std::string_view text, std::string_view close) {
+  std::string part;
+  part.reserve(open.size() + text.size() + close.size());
+  part.append(open).append(text).append(close);
+  return part;
+}
+
 bool NeedsUtf8(const gp::FieldDescriptor* field) {
   return field->type() == gp::FieldDescriptor::TYPE_STRING &&
          field->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
@@ -60,7 +68,7 @@ void TableEncoder::EncodeMessage(int index, gp::Message& message, int depth) {
     }
     size_t length = 0;
     const char* name = lua_tolstring(L_, -2, &length);
-    PushPath("." + std::string(name, length));
+    PushPath(PathPart(".", {name, length}, ""));
     const gp::FieldDescriptor* field = type->FindFieldByName(std::string(name, length));
     if (field == nullptr) Fail("unknown field");
     EncodeField(lua_gettop(L_), message, field, depth);
@@ -94,7 +102,7 @@ void TableEncoder::EncodeRepeated(int index, gp::Message& message, const gp::Fie
   if (count != length) Fail("array expected");
   for (size_t i = 1; i <= length; ++i) {
     lua_rawgeti(L_, index, static_cast<int>(i));
-    PushPath("[" + std::to_string(i) + "]");
+    PushPath(PathPart("[", std::to_string(i), "]"));
     StoreValue(lua_gettop(L_), message, field, depth);
     PopPath();
     lua_pop(L_, 1);
@@ -110,7 +118,7 @@ void TableEncoder::EncodeMap(int index, gp::Message& message, const gp::FieldDes
   lua_pushnil(L_);
   while (lua_next(L_, index) != 0) {
     const int top = lua_gettop(L_);
-    PushPath("[" + KeyText(top - 1) + "]");
+    PushPath(PathPart("[", KeyText(top - 1), "]"));
     gp::Message* entry = message.GetReflection()->AddMessage(&message, field);
     StoreValue(top - 1, *entry, keyField, depth);
     StoreValue(top, *entry, valueField, depth);
