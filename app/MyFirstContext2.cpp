@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "app/Main.h"
-#include "engine/scene/Scene.h"
 #include "assets/ObjectPoolManager.h"
 #include "assets/ResourceManager.h"
 #include "core/GameEvent2.h"
 #include "core/Messenger.h"
 #include "core/TimerManager.h"
+#include "engine/scene/Scene.h"
 #include "net/NetworkManager.h"
 #include "scripting/LuaManager.h"
 #include "scripting/PanelManager.h"

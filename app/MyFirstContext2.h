@@ -12,7 +12,8 @@ class SceneObject;
 
 // The service context: adds the twelve managers to the "GameManager" object, binds
 // and injects them, then becomes the process-wide lookup and broadcasts "StartGame".
-class MyFirstContext2 : public ServiceContext, public std::enable_shared_from_this<MyFirstContext2> {
+class MyFirstContext2 : public ServiceContext,
+                        public std::enable_shared_from_this<MyFirstContext2> {
  public:
   // `autoStartup` false: the context waits for Start (manual mapping).
   MyFirstContext2(Main& view, bool autoStartup);

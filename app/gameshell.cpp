@@ -46,8 +46,8 @@ int Run(const CommandLine& cl) {
   }
   fs::create_directories(data, ec);
   if (ec) {
-    std::fprintf(stderr, "gameshell: cannot create the data folder %s: %s\n",
-                 data.string().c_str(), ec.message().c_str());
+    std::fprintf(stderr, "gameshell: cannot create the data folder %s: %s\n", data.string().c_str(),
+                 ec.message().c_str());
     return 2;
   }
   for (const auto& url : {cl.webUrl, cl.logUrl}) {

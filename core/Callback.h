@@ -84,9 +84,10 @@ class Callback : public CallbackBase {
 
   // A method of an object that has a lifetime: never called once the object is gone.
   template <class T, class C, class... P>
-    requires std::derived_from<T, C> && std::derived_from<T, engine::Lifetime> &&
-             (sizeof...(P) == sizeof...(Args)) && (std::is_same_v<std::decay_t<P>, Args> && ...)
-  static Callback Of(T* target, void (C::*method)(P...)) {
+  requires std::derived_from<T, C> && std::derived_from<T, engine::Lifetime> &&
+      (sizeof...(P) == sizeof...(Args)) &&
+      (std::is_same_v<std::decay_t<P>, Args> && ...) static Callback
+      Of(T* target, void (C::*method)(P...)) {
     Callback cb;
     cb.target_ = static_cast<const void*>(target);
     static_assert(sizeof(method) <= sizeof(MethodKey));

@@ -15,7 +15,7 @@ namespace callback_detail {
 std::string Demangle(const char* name) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                              std::free);
+                                             std::free);
   return status == 0 && out ? std::string(out.get()) : std::string(name);
 }
 std::string ShortName(const char* mangled) {
@@ -136,7 +136,6 @@ void Messenger::Run(std::string_view name, std::type_index type, bool timed,
   if (watch) {
     int64_t ms = watch->ElapsedMilliseconds();
     if (ms > 100 && Norvane::AppConst::IsTestModel)
-      Util::Write(engine::LogType::Error,
-                  fmt::format("Eveny--{}    sendTime:  {}毫秒", name, ms));
+      Util::Write(engine::LogType::Error, fmt::format("Eveny--{}    sendTime:  {}毫秒", name, ms));
   }
 }

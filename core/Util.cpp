@@ -35,6 +35,4 @@ void Util::Write(engine::LogType type, std::string message, std::source_location
   std::fprintf(stderr, "[%s] %s\n", engine::LogTypeName(type), message.c_str());
 }
 
-void Util::ResetForTests() {
-  isLogOpen = isWarningOpen = isErrorOpen = isExceptionOpen = true;
-}
+void Util::ResetForTests() { isLogOpen = isWarningOpen = isErrorOpen = isExceptionOpen = true; }

@@ -32,8 +32,9 @@ bool Log::IsAllowed(LogType type) const {
 }
 
 void Log::Write(LogType type, std::string message, std::source_location where) {
-  WriteWithTrace(type, std::move(message),
-                 fmt::format("at {}:{} ({})", where.file_name(), where.line(), where.function_name()));
+  WriteWithTrace(
+      type, std::move(message),
+      fmt::format("at {}:{} ({})", where.file_name(), where.line(), where.function_name()));
 }
 
 void Log::WriteWithTrace(LogType type, std::string message, std::string stackTrace) {

@@ -25,7 +25,8 @@ struct LogEntry {
 class Log {
  public:
   using Sink = std::function<void(const LogEntry&)>;
-  using Hook = std::function<void(const std::string& message, const std::string& stackTrace, LogType)>;
+  using Hook =
+      std::function<void(const std::string& message, const std::string& stackTrace, LogType)>;
 
   Log();
 

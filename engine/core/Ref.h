@@ -20,8 +20,7 @@ class Ref {
   Ref(T& target) : Ref(&target) {}
 
   template <class U>
-    requires std::convertible_to<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return life_.expired() ? nullptr : target_; }
   T* operator->() const { return get(); }

@@ -36,9 +36,9 @@ struct HostObject {
 // an engine-owned object (weakly), a shared engine object (an asset), or a host object.
 class Variant {
  public:
-  using Storage = std::variant<std::monostate, bool, double, std::string,
-                               std::shared_ptr<VariantArray>, Ref<Object>, std::shared_ptr<Object>,
-                               HostObject>;
+  using Storage =
+      std::variant<std::monostate, bool, double, std::string, std::shared_ptr<VariantArray>,
+                   Ref<Object>, std::shared_ptr<Object>, HostObject>;
 
   Variant() = default;
   Variant(std::nullptr_t) {}

@@ -131,9 +131,9 @@ class ComponentBuilder {
     return *this;
   }
 
-  ComponentBuilder& Setter(std::string name,
-                           std::function<void(T&, const nlohmann::json&, const ReferenceResolver&)>
-                               set) {
+  ComponentBuilder& Setter(
+      std::string name,
+      std::function<void(T&, const nlohmann::json&, const ReferenceResolver&)> set) {
     info_.fields[std::move(name)] = [set = std::move(set)](Component& c, const nlohmann::json& v,
                                                            const ReferenceResolver& r) {
       set(static_cast<T&>(c), v, r);

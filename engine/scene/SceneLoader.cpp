@@ -29,8 +29,8 @@ class Builder {
     if (depth > SceneLoader::kMaxDepth) throw SceneFileError(at + ": objects nested too deeply");
     if (++count_ > SceneLoader::kMaxObjects) throw SceneFileError(at + ": too many objects");
     if (!node.is_object()) throw SceneFileError(at + ": an object must be a JSON object");
-    static const std::vector<std::string> known = {"name",  "active",   "tag",        "layer",
-                                                   "position", "rotation", "scale", "rect",
+    static const std::vector<std::string> known = {"name",       "active",   "tag",   "layer",
+                                                   "position",   "rotation", "scale", "rect",
                                                    "components", "children"};
     for (auto& [key, value] : node.items())
       if (std::find(known.begin(), known.end(), key) == known.end())
@@ -44,11 +44,13 @@ class Builder {
     if (depth == 0) tops_.push_back(&object);
     ReferenceResolver none({});
     try {
-      if (node.contains("active")) object.SetActive(FieldDecoder<bool>::Decode(node["active"], none));
+      if (node.contains("active"))
+        object.SetActive(FieldDecoder<bool>::Decode(node["active"], none));
       if (node.contains("tag")) object.setTag(FieldDecoder<std::string>::Decode(node["tag"], none));
       if (node.contains("layer")) object.setLayer(FieldDecoder<int>::Decode(node["layer"], none));
       auto& t = object.transform();
-      if (node.contains("position")) t.localPosition = FieldDecoder<Vec3>::Decode(node["position"], none);
+      if (node.contains("position"))
+        t.localPosition = FieldDecoder<Vec3>::Decode(node["position"], none);
       if (node.contains("rotation"))
         t.localEulerAngles = FieldDecoder<Vec3>::Decode(node["rotation"], none);
       if (node.contains("scale")) t.localScale = FieldDecoder<Vec3>::Decode(node["scale"], none);
@@ -99,12 +101,18 @@ class Builder {
     RectPlacement r;
     for (auto& [key, value] : v.items()) {
       Vec2 vec = FieldDecoder<Vec2>::Decode(value, none);
-      if (key == "anchorMin") r.anchorMin = vec;
-      else if (key == "anchorMax") r.anchorMax = vec;
-      else if (key == "offsetMin") r.offsetMin = vec;
-      else if (key == "offsetMax") r.offsetMax = vec;
-      else if (key == "pivot") r.pivot = vec;
-      else throw SceneFileError("unknown rect key \"" + key + "\"");
+      if (key == "anchorMin")
+        r.anchorMin = vec;
+      else if (key == "anchorMax")
+        r.anchorMax = vec;
+      else if (key == "offsetMin")
+        r.offsetMin = vec;
+      else if (key == "offsetMax")
+        r.offsetMax = vec;
+      else if (key == "pivot")
+        r.pivot = vec;
+      else
+        throw SceneFileError("unknown rect key \"" + key + "\"");
     }
     return r;
   }

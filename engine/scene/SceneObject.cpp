@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : Object(std::move(name)), scene_(&scene) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : Object(std::move(name)), scene_(&scene) {}
 
 SceneObject::~SceneObject() = default;
 

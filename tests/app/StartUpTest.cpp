@@ -45,12 +45,11 @@ class StartGameEar : public engine::Lifetime {
     ++heard;
     auto* game = GetComponent2<GameManager>();
     lookupReady = game != nullptr;
-    injected = game && game->luaManager && game->uiManager && game->configManager &&
-               game->resManager && GetComponent2<UIManager>()->resManager &&
-               !GetComponent2<UIManager>()->binder.expired() &&
-               GetComponent2<VersionManager>()->downloadManager &&
-               GetComponent2<NetworkManager>()->luaManager &&
-               GetComponent2<PanelManager>()->resManager;
+    injected =
+        game && game->luaManager && game->uiManager && game->configManager && game->resManager &&
+        GetComponent2<UIManager>()->resManager && !GetComponent2<UIManager>()->binder.expired() &&
+        GetComponent2<VersionManager>()->downloadManager &&
+        GetComponent2<NetworkManager>()->luaManager && GetComponent2<PanelManager>()->resManager;
     if (fail) throw std::runtime_error("start failed");
   }
 };

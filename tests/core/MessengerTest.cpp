@@ -67,8 +67,8 @@ TEST_F(MessengerTest, ChainRules) {
   Messenger::Broadcast<std::string>("M", "b");
   EXPECT_EQ(ear.heard, (std::vector<std::string>{"text:a", "text:a", "text:b"}));
   Messenger::RemoveListener("M", &ear, &Ear::Text);
-  EXPECT_FALSE(Messenger::HasListeners("M"));  // the last one drops the name
-  Messenger::AddListener("M", &ear, &Ear::None);  // any signature again
+  EXPECT_FALSE(Messenger::HasListeners("M"));            // the last one drops the name
+  Messenger::AddListener("M", &ear, &Ear::None);         // any signature again
   Messenger::RemoveListener("Other", &ear, &Ear::None);  // silent
   Ear stranger;
   Messenger::RemoveListener("M", &stranger, &Ear::None);  // not there: silent
@@ -151,9 +151,8 @@ TEST_F(MessengerTest, SlowBroadcastLineInTestModeOnly) {
   // Forms with arguments are never timed.
   Norvane::AppConst::IsTestModel = true;
   Ear ear;
-  Messenger::AddListener("SlowText", Callback<std::string>::Bind(ear, nullptr, [&](auto&) {
-                           h.Advance(1);
-                         }));
+  Messenger::AddListener("SlowText",
+                         Callback<std::string>::Bind(ear, nullptr, [&](auto&) { h.Advance(1); }));
   h.logs().Clear();
   Messenger::Broadcast<std::string>("SlowText", "x");
   EXPECT_FALSE(h.logs().Contains("Eveny--"));

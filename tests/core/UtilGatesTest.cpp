@@ -10,7 +10,7 @@ TEST(UtilGatesTest, LevelsSetTheFourGatesAndTheFilter) {
     int level;
     bool log, warning;
   };
-  const Row rows[] = {{0, false, false}, {1, false, false}, {2, false, true}, {3, true, true},
+  const Row rows[] = {{0, false, false}, {1, false, false}, {2, false, true},  {3, true, true},
                       {4, false, false}, {7, false, false}, {-1, false, false}};
   for (const Row& r : rows) {
     Util::SetLogLevel(r.level);

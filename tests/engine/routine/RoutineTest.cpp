@@ -65,10 +65,11 @@ TEST(RoutineTest, OperationAndAnotherRoutine) {
   auto& host = h.scene().CreateObject("H").AddComponent<Host>();
   auto op = std::make_shared<Done>();
   std::vector<std::string> trace;
-  auto inner = host.StartRoutine([](std::shared_ptr<Done> op, std::vector<std::string>& t) -> Routine {
-    co_await WaitOperation{op};
-    t.push_back("op");
-  }(op, trace));
+  auto inner =
+      host.StartRoutine([](std::shared_ptr<Done> op, std::vector<std::string>& t) -> Routine {
+        co_await WaitOperation{op};
+        t.push_back("op");
+      }(op, trace));
   host.StartRoutine([](RoutineHandle inner, std::vector<std::string>& t) -> Routine {
     co_await inner;
     t.push_back("after inner");

@@ -118,9 +118,9 @@ TEST(SceneTest, DestructionIsDeferredAndRunsInAdditionOrder) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(child);
   std::vector<std::string> tail(t.lines.end() - 6, t.lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"first:OnDisable", "first:OnDestroy",
-                                            "second:OnDisable", "second:OnDestroy",
-                                            "child:OnDisable", "child:OnDestroy"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"first:OnDisable", "first:OnDestroy", "second:OnDisable",
+                                      "second:OnDestroy", "child:OnDisable", "child:OnDestroy"}));
 }
 
 TEST(SceneTest, DestroyDuringUpdateDispatchSkipsTheVictim) {
@@ -272,7 +272,8 @@ TEST(SceneLoaderTest, MalformedFilesFailCleanlyAndLeaveNothing) {
       {"unknown key", R"([{"name": "A", "colour": 1}])", "unknown key \"colour\""},
       {"unknown component", R"([{"name": "A", "components": [{"type": "Nope"}]}])",
        "unknown component type \"Nope\""},
-      {"unknown field", R"([{"name": "A", "components": [{"type": "Fields", "fields": {"x": 1}}]}])",
+      {"unknown field",
+       R"([{"name": "A", "components": [{"type": "Fields", "fields": {"x": 1}}]}])",
        "has no field \"x\""},
       {"wrong field type",
        R"([{"name": "A", "components": [{"type": "Fields", "fields": {"flag": 1}}]}])",
