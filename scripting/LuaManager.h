@@ -10,6 +10,16 @@ class LuaManager : public Manager, public IScriptHost {
  public:
   void Awake() override {}
 
+  void OnOpen() {}
+  void InitStart() {}
+  void Open() {
+    OnOpen();
+    InitStart();
+  }
+  void DoFile(const std::string&) {}
+  void Require(const std::string&) {}
+  void Close() {}
+
   bool IsInitLua() const override { return false; }
   void CallFunctionNoReture(const std::string&) override {}
   void CallFunctionArgNoReture(const std::string&, const engine::Variant&) override {}

@@ -1,28 +1,59 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "assets/ResourceManager.h"
 #include "core/Manager.h"
 #include "engine/core/Ref.h"
 #include "engine/di/Injector.h"
 #include "scripting/LuaManager.h"
 #include "startup/ConfigManager.h"
+#include "startup/PanelData.h"
 #include "startup/UIManager.h"
 
 namespace Norvane {
 
-// Carries the shell from "StartGame" to the running game scripts.
+// Carries the shell from "StartGame" to the running game scripts: screen policy,
+// first-run extraction, settings, start-up texts, the version check, then the scripts.
 class GameManager : public Manager {
  public:
   engine::Ref<ResourceManager> resManager;
   engine::Ref<LuaManager> luaManager;
   engine::Ref<UIManager> uiManager;
   engine::Ref<ConfigManager> configManager;
+  static bool initialize;
+  int32_t allNeedExtractFile = 0;
+  int32_t curExtractFile = 0;
+  static std::optional<std::map<int32_t, std::string>> allLanguages;
+
   void inject(const engine::Injector& in) {
     in.Fill(resManager);
     in.Fill(luaManager);
     in.Fill(uiManager);
     in.Fill(configManager);
   }
+
+  void Init() override;
+  void Release() override;
+  void OnCommonUpdated();
+  void ReOpenLua();
+
+  // The start-up text of an id; empty before the table is built, after the scripts
+  // started, and for an unknown id.
+  static std::string GetLanguageVal(int32_t id);
+  static void ResetForTests();
+
+ private:
+  void StartGame();
+  void CheckExtractResource();
+  void OnResourceInited();
+  void OnEndUpdateVersion();
+  void OnInitialize();
+  void InitLanguage();
+  engine::Routine StartExtractResource();
+  engine::Routine ReOpenLuaRoutine();
 };
 
 }  // namespace Norvane
