@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <optional>
-
 #include <ostream>
 
 #include <gtest/gtest.h>

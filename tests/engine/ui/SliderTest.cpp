@@ -1,9 +1,8 @@
 #include "engine/ui/Slider.h"
 
 #include <limits>
-#include <vector>
-
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
