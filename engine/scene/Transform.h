@@ -21,7 +21,9 @@ struct Transform {
   Vec3 localPosition{};
   Vec3 localEulerAngles{};
   Vec3 localScale{1, 1, 1};
-  std::optional<RectPlacement> rect;  // present on interface objects
+  // Present on interface objects, which are placed by it (engine/ui/RectTransform.h)
+  // rather than by localPosition.
+  std::optional<RectPlacement> rect;
 };
 
 }  // namespace engine

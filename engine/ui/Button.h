@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+
+namespace engine::ui {
+
+// Engine-owned: a push button. A click (by the pointer or by Click) runs the click
+// listeners in the order they were added.
+class Button : public Selectable, public PointerClickHandler {
+ public:
+  Button();
+
+  UiEvent<>& onClick() { return onClick_; }
+
+  // Clicks as a person would: nothing happens unless the button is interactable.
+  // True when the listeners ran.
+  bool Click();
+
+  void OnPointerClick(const PointerEventData& event) override;
+
+ private:
+  UiEvent<> onClick_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/asset/Sprite.h"
+#include "engine/scene/Component.h"
+
+namespace engine::ui {
+
+// Engine-owned: a sprite drawn in the world (not an interface element). The sprite is
+// a shared asset.
+class SpriteRenderer : public Component {
+ public:
+  std::shared_ptr<Sprite> sprite;
+};
+
+}  // namespace engine::ui

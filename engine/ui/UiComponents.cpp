@@ -1,0 +1,68 @@
+#include "engine/ui/UiComponents.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace engine::ui {
+
+namespace {
+template <class T>
+T Decode(const nlohmann::json& v, const ReferenceResolver& r) {
+  return FieldDecoder<T>::Decode(v, r);
+}
+// A member declared in a base class, as a member of the registered class.
+template <class T, class F, class B>
+F T::*Own(F B::*member) {
+  return static_cast<F T::*>(member);
+}
+}  // namespace
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+  registry.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Register<Text>("Text")
+      .Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("supportRichText", &Text::supportRichText)
+      .Field("raycastTarget", Own<Text>(&Text::raycastTarget));
+  registry.Register<Image>("Image").Field("raycastTarget", Own<Image>(&Image::raycastTarget));
+  registry.Register<SpriteRenderer>("SpriteRenderer");
+  registry.Register<Button>("Button").Field("interactable", Own<Button>(&Button::interactable));
+  registry.Register<Toggle>("Toggle")
+      .Field("interactable", Own<Toggle>(&Toggle::interactable))
+      .Setter("isOn", [](Toggle& t, const nlohmann::json& v, const ReferenceResolver& r) {
+        t.SetIsOnWithoutNotify(Decode<bool>(v, r));
+      });
+  // File fields arrive in name order (maxValue, minValue, value), so the value is
+  // clamped to the final range.
+  registry.Register<Slider>("Slider")
+      .Field("interactable", Own<Slider>(&Slider::interactable))
+      .Setter("minValue", [](Slider& s, const nlohmann::json& v,
+                             const ReferenceResolver& r) { s.SetMinValue(Decode<float>(v, r)); })
+      .Setter("maxValue", [](Slider& s, const nlohmann::json& v,
+                             const ReferenceResolver& r) { s.SetMaxValue(Decode<float>(v, r)); })
+      .Setter("value", [](Slider& s, const nlohmann::json& v, const ReferenceResolver& r) {
+        s.SetValueWithoutNotify(Decode<float>(v, r));
+      });
+  registry.Register<InputField>("InputField")
+      .Field("interactable", Own<InputField>(&InputField::interactable))
+      .Field("text", &InputField::text);
+  registry.Register<ScrollRect>("ScrollRect")
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Setter("normalizedPosition",
+              [](ScrollRect& s, const nlohmann::json& v, const ReferenceResolver& r) {
+                s.SetNormalizedPosition(Decode<Vec2>(v, r));
+              });
+  registry.Register<EventSystem>("EventSystem").Field("dragThreshold", &EventSystem::dragThreshold);
+}
+
+}  // namespace engine::ui
