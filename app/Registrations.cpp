@@ -2,8 +2,10 @@
 
 #include "app/Main.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
+  engine::ui::RegisterUiComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

@@ -11,6 +11,7 @@
 #include "core/Util.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/HeadlessScreen.h"
 
 #ifndef GAMESHELL_SAMPLE_PACKAGE
 #define GAMESHELL_SAMPLE_PACKAGE ""
@@ -61,6 +62,8 @@ int Run(const CommandLine& cl) {
 
   engine::Engine engine(cl.fast ? engine::Clock::Mode::Manual : engine::Clock::Mode::Real);
   engine.log().AddSink(engine::ConsoleSink(stdout));
+  std::printf("gameshell: package %s, data folder %s\n", package.string().c_str(),
+              data.string().c_str());
   engine::Device& device = engine.device();
   device.platform = cl.platform;
   device.dataPath = package.string();
@@ -76,6 +79,7 @@ int Run(const CommandLine& cl) {
     return 2;
   }
 
+  engine::ui::HeadlessScreen screen(engine, stdout);
   long frame = 0;
   auto next = std::chrono::steady_clock::now();
   while (!engine.quitRequested()) {
@@ -91,8 +95,10 @@ int Run(const CommandLine& cl) {
         next = std::chrono::steady_clock::now();
     }
     engine.Step();
+    screen.Refresh();
     ++frame;
   }
+  screen.Finish();
   engine.Shutdown();
   Util::AttachEngine(nullptr);
   return engine.exitCode();

@@ -45,6 +45,14 @@ void GameManager::CheckExtractResource() {
   StartRoutine(StartExtractResource());
 }
 
+engine::Routine GameManager::StartExtractResource() {
+  extraction_ = std::make_unique<FirstRunExtraction>(*this);
+  co_await StartRoutine(extraction_->Run());
+  // A failed extraction stops the start-up: its files are not there to start from.
+  if (!extraction_->succeeded()) co_return;
+  OnResourceInited();
+}
+
 void GameManager::OnResourceInited() {
   Messenger::Broadcast<>(GameEvent2::begin_read_config);
   InitLanguage();

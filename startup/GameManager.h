@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/di/Injector.h"
 #include "scripting/LuaManager.h"
 #include "startup/ConfigManager.h"
+#include "startup/FirstRunExtraction.h"
 #include "startup/PanelData.h"
 #include "startup/UIManager.h"
 
@@ -54,6 +56,8 @@ class GameManager : public Manager {
   void InitLanguage();
   engine::Routine StartExtractResource();
   engine::Routine ReOpenLuaRoutine();
+
+  std::unique_ptr<FirstRunExtraction> extraction_;
 };
 
 }  // namespace Norvane

@@ -1,0 +1,213 @@
+#include "startup/FirstRunExtraction.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <limits>
+
+#include "core/GameEvent2.h"
+#include "core/Messenger.h"
+#include "core/NotiConst.h"
+#include "core/Util.h"
+#include "core/UtilCs.h"
+#include "engine/Engine.h"
+#include "engine/http/HttpService.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/SafePath.h"
+#include "engine/io/TextFile.h"
+#include "startup/GameManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+
+bool ParseSize(std::string_view text, int64_t& out) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  int32_t v = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < 0)
+    return false;
+  out = v;
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find(sep, start);
+    out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return out;
+    start = at + 1;
+  }
+}
+
+// Refuses to delete anything but an absolute folder below the root of the file system.
+bool SafeToDelete(const fs::path& folder) {
+  return folder.is_absolute() && folder.has_relative_path() && folder.relative_path() != ".";
+}
+
+}  // namespace
+
+bool FirstRunExtraction::android() const {
+  return owner_.engine().device().platform == engine::Platform::Android;
+}
+
+void FirstRunExtraction::Fail(std::string why) {
+  if (failed_) return;
+  failed_ = true;
+  failure_ = std::move(why);
+  Util::LogError("extraction failed: " + failure_);
+}
+
+void FirstRunExtraction::Progress(int64_t size) {
+  extracted_ += size;
+  owner_.curExtractFile = Saturate(extracted_);
+  Messenger::Broadcast<std::vector<int32_t>>(
+      GameEvent2::ExtractFileProgress,
+      std::vector<int32_t>{owner_.curExtractFile, owner_.allNeedExtractFile});
+}
+
+engine::Routine FirstRunExtraction::CopyFile(const std::string& from, const std::string& to,
+                                             bool* ok) {
+  *ok = false;
+  if (android()) {
+    auto request = owner_.engine().http().Get(from);
+    co_await engine::WaitOperation(request);
+    if (!request->succeeded()) {
+      Fail(request->error().empty() ? "cannot read " + from : request->error());
+      co_return;
+    }
+    try {
+      engine::io::WriteFileAtomic(to, request->bytes());
+    } catch (const engine::io::FileError& e) {
+      Fail(e.what());
+      co_return;
+    }
+  } else {
+    try {
+      engine::io::WriteFileAtomic(to, engine::io::ReadFileBytes(from));
+    } catch (const engine::io::FileError& e) {
+      Fail(e.what());
+      co_return;
+    }
+  }
+  *ok = true;
+}
+
+engine::Routine FirstRunExtraction::CopyModel(const std::string& resPath,
+                                              const std::string& dataPath,
+                                              const std::string& model) {
+  if (!engine::io::IsSafeRelativePath(model) || model.find('/') != std::string::npos) {
+    Fail("model name refused: \"" + model + "\"");
+    co_return;
+  }
+  std::error_code ec;
+  fs::create_directories(dataPath + model, ec);
+  Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + "files.txt");
+  std::string list = dataPath + model + "/files.txt";
+  bool ok = false;
+  co_await owner_.StartRoutine(CopyFile(resPath + model + "/files.txt", list, &ok));
+  if (!ok) co_return;
+
+  std::vector<std::string> lines;
+  try {
+    lines = engine::io::SplitLines(engine::io::ReadText(list));
+  } catch (const engine::io::FileError& e) {
+    Fail(e.what());
+    co_return;
+  }
+  sliceStart_ = owner_.engine().clock().RealTime();
+  int number = 0;
+  for (const std::string& line : lines) {
+    ++number;
+    auto fields = Split(line, '|');
+    int64_t size = 0;
+    auto target = fields.size() >= 3 ? engine::io::SafeJoin(dataPath, fields[0]) : std::nullopt;
+    if (fields.size() < 3 || !ParseSize(fields[2], size) || !target) {
+      Fail(model + "/files.txt line " + std::to_string(number) + " refused: \"" + line + "\"");
+      co_return;
+    }
+    const std::string& path = fields[0];
+    Progress(size);
+    Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(path));
+    fs::remove(*target, ec);
+    fs::create_directories(target->parent_path(), ec);
+    co_await owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok));
+    if (!ok) co_return;
+    double now = owner_.engine().clock().RealTime();
+    if (now - sliceStart_ > 0.1) {
+      sliceStart_ = now;
+      co_await engine::EndOfFrame{};
+    }
+  }
+}
+
+engine::Routine FirstRunExtraction::Run() {
+  Messenger::Broadcast<>(GameEvent2::BeginExtractFile);
+  std::string dataPath = Util::DataPath();
+  std::string resPath = Util::AppContentPath();
+  prefix_ = Norvane::GameManager::GetLanguageVal(10);
+
+  std::error_code ec;
+  fs::path data(dataPath);
+  if (fs::exists(data, ec)) {
+    if (!SafeToDelete(data)) {
+      Fail("refusing to delete the data folder " + dataPath);
+      co_return;
+    }
+    fs::remove_all(data, ec);
+  }
+  fs::create_directories(data, ec);
+  if (ec) {
+    Fail("cannot create " + dataPath + ": " + ec.message());
+    co_return;
+  }
+
+  std::vector<std::string> models;
+  if (android()) {
+    auto index = owner_.engine().http().Get(resPath + "forAndriodFiles.txt");
+    co_await engine::WaitOperation(index);
+    if (!index->succeeded()) {
+      Fail(index->error());
+      co_return;
+    }
+    auto pieces = Split(index->text(), ';');
+    int64_t total = 0;
+    if (pieces.size() < 2 || !ParseSize(pieces[1], total)) {
+      Fail("forAndriodFiles.txt is malformed");
+      co_return;
+    }
+    owner_.allNeedExtractFile = Saturate(total);
+    models = Split(pieces[0], '-');
+  } else {
+    if (!fs::is_directory(resPath)) {
+      Fail("no packaged content at " + resPath);
+      co_return;
+    }
+    owner_.allNeedExtractFile = UtilCs::GetDirectoryLength(resPath);
+    for (auto& entry : fs::directory_iterator(resPath, ec))
+      if (entry.is_directory()) models.push_back(entry.path().filename().string());
+    std::sort(models.begin(), models.end());
+  }
+
+  for (const std::string& model : models) {
+    co_await owner_.StartRoutine(CopyModel(resPath, dataPath, model));
+    if (failed_) co_return;
+  }
+  for (const char* name : {"Config.txt", "Version.txt"}) {
+    Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate,
+                                      prefix_ + Util::md5(name));
+    bool ok = false;
+    co_await owner_.StartRoutine(CopyFile(resPath + name, dataPath + name, &ok));
+    if (!ok) co_return;
+  }
+  succeeded_ = true;
+  Messenger::Broadcast<std::string>(NotiConst::UPDATE_MESSAGE, "释放完成！！！！！");
+  co_await engine::WaitSeconds{0.1};
+}
