@@ -90,12 +90,19 @@ Rect DecodeRect(const json& value, const Texture& texture, const std::string& wh
               static_cast<float>(h)};
 }
 
+// Pivots are fractions of the rect; anything this far out is damage, and would not fit a float.
+constexpr double kMaxPivot = 1e6;
+
 Vec2 DecodePivot(const json& object, const std::string& where) {
   auto it = object.find("pivot");
   if (it == object.end()) return {0.5f, 0.5f};
   if (!it->is_array() || it->size() != 2) throw BadBundle(where + ": \"pivot\" must be [x, y]");
-  return Vec2{static_cast<float>(DecodeNumber((*it)[0], where + ": pivot x")),
-              static_cast<float>(DecodeNumber((*it)[1], where + ": pivot y"))};
+  auto coordinate = [&](const json& v, const char* what) {
+    double d = DecodeNumber(v, where + ": pivot " + what);
+    if (std::abs(d) > kMaxPivot) throw BadBundle(where + ": pivot " + what + " is out of range");
+    return static_cast<float>(d);
+  };
+  return Vec2{coordinate((*it)[0], "x"), coordinate((*it)[1], "y")};
 }
 
 class Decoder {
