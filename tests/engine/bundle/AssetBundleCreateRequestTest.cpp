@@ -38,7 +38,9 @@ struct Opener : engine::Component {
   engine::Routine Open() {
     startedAt = engine().clock().frameCount();
     auto request = AssetBundle::LoadFromFileAsync(engine(), file, 1);
-    co_await engine::WaitOperation{request};
+    // A named awaitable: GCC 12 destroys a temporary in a co_await expression twice.
+    engine::WaitOperation wait{request};
+    co_await wait;
     resumedAt = engine().clock().frameCount();
     bundle = request->assetBundle();
   }

@@ -351,3 +351,22 @@ TEST_F(AssetBundleTest, MalformedBundlesFailWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of a good bundle either open or fail with a reason; none may crash (run
+// under the sanitizers this catches reads past the end and sizes taken from the file).
+TEST_F(AssetBundleTest, DamagedBytesNeverCrash) {
+  const std::string good = BundleBytes(AllKinds(), AllKindsEntries());
+  std::mt19937 random(12345);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = good;
+    int flips = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+    if (round % 10 == 0) bytes.resize(random() % bytes.size());
+    auto result = AssetBundle::LoadFromMemory(bytes);
+    EXPECT_TRUE(result || !result.error.empty()) << round;
+  }
+}
+
+}  // namespace
