@@ -1,0 +1,118 @@
+#include "engine/bundle/AssetBundle.h"
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "engine/bundle/AssetBundleCreateRequest.h"
+#include "engine/bundle/AssetBundleRequest.h"
+#include "engine/bundle/BundleFormat.h"
+#include "engine/bundle/internal/BundleReader.h"
+
+namespace engine {
+
+AssetBundle::AssetBundle(std::string name, std::vector<Entry> entries) : Object(std::move(name)) {
+  for (auto& e : entries) {
+    if (e.asset == nullptr || byName_.contains(e.asset->name())) continue;
+    byName_.emplace(e.asset->name(), entries_.size());
+    entries_.push_back(std::move(e));
+  }
+}
+
+BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, uint64_t offset) {
+  std::error_code ec;
+  auto fail = [&](std::string reason) {
+    return BundleOpenResult{nullptr, file.string() + ": " + reason};
+  };
+  if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
+  uint64_t size = std::filesystem::file_size(file, ec);
+  if (ec) return fail("cannot read the size: " + ec.message());
+  if (size <= offset) return fail(fmt::format("{} bytes, nothing past offset {}", size, offset));
+  if (size - offset > BundleFormat::kMaxFileSize)
+    return fail(
+        fmt::format("{} bytes, more than the limit {}", size - offset, BundleFormat::kMaxFileSize));
+
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot open the file");
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(static_cast<size_t>(size - offset), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<size_t>(in.gcount()) != bytes.size()) return fail("the file changed while read");
+
+  BundleOpenResult result = internal::ReadBundle(bytes, file.generic_string());
+  if (!result) return fail(result.error);
+  return result;
+}
+
+BundleOpenResult AssetBundle::LoadFromMemory(std::string_view bytes, std::string name) {
+  if (bytes.size() > BundleFormat::kMaxFileSize)
+    return {nullptr, fmt::format("{}: {} bytes, more than the limit {}", name, bytes.size(),
+                                 BundleFormat::kMaxFileSize)};
+  BundleOpenResult result = internal::ReadBundle(bytes, name);
+  if (!result) result.error = name + ": " + result.error;
+  return result;
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(
+    Engine& engine, const std::filesystem::path& file, uint64_t offset) {
+  return AssetBundleCreateRequest::Start(engine, file, offset);
+}
+
+const AssetBundle::Entry* AssetBundle::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : &entries_[it->second];
+}
+
+bool AssetBundle::Contains(std::string_view name) const { return Find(name) != nullptr; }
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const auto& e : entries_) names.push_back(e.asset->name());
+  return names;
+}
+
+std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view name, AssetType type) const {
+  const Entry* e = Find(name);
+  if (e == nullptr) return nullptr;
+  if (type.Matches(*e->asset)) return e->asset;
+  for (const auto& sub : e->subAssets)
+    if (type.Matches(*sub)) return sub;
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<Object>> AssetBundle::LoadAssetWithSubAssets(std::string_view name,
+                                                                         AssetType type) const {
+  std::vector<std::shared_ptr<Object>> found;
+  const Entry* e = Find(name);
+  if (e == nullptr) return found;
+  if (type.Matches(*e->asset)) found.push_back(e->asset);
+  for (const auto& sub : e->subAssets)
+    if (type.Matches(*sub)) found.push_back(sub);
+  return found;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(Engine& engine,
+                                                                std::string_view name,
+                                                                AssetType type) const {
+  return AssetBundleRequest::Start(engine, LoadAsset(name, type));
+}
+
+std::vector<std::string> AssetBundle::GetAssetReferences(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e == nullptr ? std::vector<std::string>{} : e->references;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+  if (unloadAllLoadedObjects) {
+    for (auto& e : entries_) {
+      e.asset->MarkDestroyed();
+      for (auto& sub : e.subAssets) sub->MarkDestroyed();
+    }
+  }
+  entries_.clear();
+  byName_.clear();
+  MarkDestroyed();
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/bundle/internal/ZipReader.h"
+
+#include <zip.h>
+
+#include <fmt/format.h>
+
+#include "engine/bundle/BundleFormat.h"
+
+namespace engine::internal {
+
+namespace {
+
+struct ZipError {
+  zip_error_t error;
+  ZipError() { zip_error_init(&error); }
+  ~ZipError() { zip_error_fini(&error); }
+  std::string Text() { return zip_error_strerror(&error); }
+};
+
+struct FileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+}  // namespace
+
+std::unique_ptr<ZipReader> ZipReader::Open(std::string_view bytes, std::string& error) {
+  // Every archive with entries starts with a local file header; anything else means the
+  // offset is wrong or the file is not a bundle, whatever libzip would make of it.
+  if (bytes.size() < 4 || bytes.substr(0, 4) != std::string_view("PK\x03\x04", 4)) {
+    error = "not a zip archive at this offset";
+    return nullptr;
+  }
+  ZipError zerr;
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr.error);
+  if (source == nullptr) {
+    error = "cannot read the archive: " + zerr.Text();
+    return nullptr;
+  }
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr.error);
+  if (archive == nullptr) {
+    zip_source_free(source);
+    error = "not a valid zip archive: " + zerr.Text();
+    return nullptr;
+  }
+  std::unique_ptr<ZipReader> reader(new ZipReader(archive));
+  zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count < 0 || count > BundleFormat::kMaxArchiveEntries) {
+    error = fmt::format("archive has {} entries, more than the limit {}", count,
+                        BundleFormat::kMaxArchiveEntries);
+    return nullptr;
+  }
+  return reader;
+}
+
+ZipReader::~ZipReader() { zip_discard(archive_); }
+
+std::optional<std::string> ZipReader::Read(std::string_view name, size_t cap, std::string& error) {
+  std::string entry(name);
+  zip_int64_t index = zip_name_locate(archive_, entry.c_str(), 0);
+  if (index < 0) {
+    error = "entry \"" + entry + "\" is missing";
+    return std::nullopt;
+  }
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+      (st.valid & ZIP_STAT_SIZE) == 0) {
+    error = "entry \"" + entry + "\" has no readable size";
+    return std::nullopt;
+  }
+  if (st.size > cap) {
+    error =
+        fmt::format("entry \"{}\" claims {} bytes, more than the limit {}", entry, st.size, cap);
+    return std::nullopt;
+  }
+  std::unique_ptr<zip_file_t, FileCloser> file(
+      zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
+  if (!file) {
+    error = "entry \"" + entry + "\" cannot be opened: " + zip_strerror(archive_);
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<size_t>(st.size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    zip_int64_t n = zip_fread(file.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      error = "entry \"" + entry + "\" is damaged: " + zip_file_strerror(file.get());
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  char extra;
+  zip_int64_t more = done == bytes.size() ? zip_fread(file.get(), &extra, 1) : 0;
+  if (done != bytes.size() || more != 0) {
+    error = "entry \"" + entry + "\" is truncated or damaged";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace engine::internal
