@@ -9,8 +9,9 @@ namespace engine::http {
 struct HttpSettings {
   // Time allowed to connect (name resolution and TLS handshake included).
   std::chrono::milliseconds connectTimeout{10000};
-  // A transfer that moves no byte for this long fails; zero turns the check off.
-  std::chrono::seconds noProgressTimeout{30};
+  // A connected transfer that moves no byte (either way) for this long fails; zero turns
+  // the check off.
+  std::chrono::milliseconds noProgressTimeout{30000};
   int maxRedirects = 10;
   // Largest body a web request collects in memory (network bytes are untrusted).
   uint64_t maxBodyBytes = uint64_t{512} * 1024 * 1024;

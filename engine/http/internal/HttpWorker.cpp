@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string_view>
 #include <system_error>
 
@@ -13,6 +14,9 @@
 namespace engine::http::internal {
 
 namespace {
+
+// The longest the worker sleeps; also how often idle transfers get their progress check.
+constexpr int kPollMilliseconds = 100;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -55,6 +59,8 @@ struct HttpWorker::Transfer {
   std::string body;
   bool blockHasLocation = false;
   bool headersFinal = false;
+  std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
+  curl_off_t lastMoved = 0;
 
   bool streaming() const { return spec.mode == TransferSpec::Mode::Stream; }
 
@@ -90,9 +96,30 @@ struct HttpWorker::Transfer {
     return true;
   }
 
+  // Fails the transfer once nothing has moved for the no-progress time-out. Time spent
+  // connecting is the connect time-out's business.
+  static int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto& self = *static_cast<Transfer*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(self.easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
+    if (connectTime == 0 || received + sent != self.lastMoved) {
+      self.lastMoved = received + sent;
+      self.lastProgress = now;
+      return 0;
+    }
+    const auto limit = self.spec.settings.noProgressTimeout;
+    if (limit.count() > 0 && now - self.lastProgress > limit) {
+      self.failure = fmt::format("no data moved for {} ms", limit.count());
+      return 1;
+    }
+    return 0;
+  }
+
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto& self = *static_cast<Transfer*>(user);
     const size_t n = size * count;
+    self.lastProgress = std::chrono::steady_clock::now();
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
       self.statusLine = TrimLineEnd(line);
@@ -178,7 +205,7 @@ void HttpWorker::Run() {
     int running = 0;
     curl_multi_perform(multi_, &running);
     ReapFinished();
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
   }
   std::vector<uint64_t> ids;
   for (auto& [id, transfer] : transfers_) ids.push_back(id);
@@ -216,11 +243,9 @@ void HttpWorker::StartTransfer(uint64_t id, TransferSpec spec) {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(s.settings.maxRedirects));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(s.settings.connectTimeout.count()));
-  if (s.settings.noProgressTimeout.count() > 0) {
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(s.settings.noProgressTimeout.count()));
-  }
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);

@@ -117,12 +117,12 @@ TEST_F(WebRequestTest, HttpsGoesToTheNetworkAndOtherSchemesFailAtOnce) {
 
 TEST_F(WebRequestTest, StalledServerFailsAfterTheNoProgressTimeout) {
   HttpSettings settings;
-  settings.noProgressTimeout = std::chrono::seconds(1);
+  settings.noProgressTimeout = std::chrono::milliseconds(300);
   HttpService impatient(harness.engine().mainThread(), settings);
   server.ServeStallBeforeHeaders("/stall", "late");
   auto request = Finish(impatient.Get(server.Url("/stall")));
   EXPECT_FALSE(request->succeeded());
-  EXPECT_FALSE(request->error().empty());
+  EXPECT_EQ(request->error(), "no data moved for 300 ms");
   server.ReleaseStalls();
 }
 
