@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/http/HttpSettings.h"
+#include "engine/http/WebRequest.h"
+
+namespace engine {
+class MainThreadQueue;
+}
+
+namespace engine::http {
+
+namespace internal {
+class HttpWorker;
+class TransferTarget;
+}  // namespace internal
+
+// Owns the HTTP worker thread (libcurl's multi interface) and makes web requests.
+// Owned by whoever creates it, on the main thread; it must not outlive `mainThread`,
+// into which every result is posted. Destroying it fails the web requests still in
+// flight with "HTTP service stopped".
+class HttpService {
+ public:
+  explicit HttpService(MainThreadQueue& mainThread, HttpSettings settings = {});
+  ~HttpService();
+  HttpService(const HttpService&) = delete;
+  HttpService& operator=(const HttpService&) = delete;
+
+  // GET of http://, https://, "jar:file://" + P + "!/assets/" + R (served from
+  // P + "/StreamingAssets/" + R) or file:// + path. A URL that cannot be served fails at once.
+  std::shared_ptr<WebRequest> Get(std::string url);
+
+  const HttpSettings& settings() const { return settings_; }
+
+ private:
+  friend class HttpClient;
+
+  std::weak_ptr<internal::HttpWorker> worker() const { return worker_; }
+
+  HttpSettings settings_;
+  std::shared_ptr<internal::HttpWorker> worker_;
+  std::vector<std::weak_ptr<WebRequest>> inFlight_;
+};
+
+}  // namespace engine::http

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine::http::internal {
+
+// What the worker reports about one transfer. Built on the worker, read on the main thread.
+struct TransferEvent {
+  enum class Kind { Headers, Chunk, Finished };
+  Kind kind = Kind::Finished;
+  long status = 0;
+  int64_t contentLength = -1;  // -1: not announced
+  std::string statusLine;      // "HTTP/1.1 404 Not Found"
+  std::string bytes;           // a chunk, or the whole body of a web request
+  bool transportOk = false;    // Finished: the transfer ran to its end
+  std::string error;           // Finished: why it did not
+};
+
+// The main-thread side of a transfer. The worker only ever holds it weakly and
+// never dereferences it: events reach it through the main-thread queue.
+class TransferTarget {
+ public:
+  virtual ~TransferTarget() = default;
+  virtual void Deliver(TransferEvent event) = 0;
+  // Ends the transfer now without reporting anything; later events are dropped.
+  virtual void Abort(const std::string& reason) = 0;
+  virtual bool IsFinished() const = 0;
+};
+
+}  // namespace engine::http::internal
