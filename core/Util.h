@@ -37,6 +37,17 @@ class Util {
   static void Write(engine::LogType type, std::string message,
                     std::source_location where = std::source_location::current());
 
+  // The per-user data folder, always ending in "/": the persistent data folder + "/" +
+  // the lower-case product name + "/".
+  static std::string DataPath();
+  // The packaged content's root, ending in "/": on Android a "jar:file://…!/assets/" URL,
+  // elsewhere the package's "StreamingAssets/" folder.
+  static std::string AppContentPath();
+  // MD5 of the text's bytes as 32 lower-case hex digits.
+  static std::string md5(const std::string& source);
+  // MD5 of a file's bytes; throws std::runtime_error "md5file() fail, error:" + reason.
+  static std::string md5file(const std::string& file);
+
   // Start-up values again (tests only).
   static void ResetForTests();
 

@@ -11,6 +11,11 @@ void Engine::Shutdown() {
   if (scene_) scene_->DestroyAllNow();
 }
 
+http::HttpService& Engine::http() {
+  if (!http_) http_ = std::make_unique<http::HttpService>(mainThread_);
+  return *http_;
+}
+
 void Engine::Step() {
   clock_.BeginFrame();
   mainThread_.Drain();

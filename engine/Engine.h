@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/http/HttpService.h"
+
 #include "engine/core/Clock.h"
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
@@ -33,6 +35,8 @@ class Engine {
   ComponentRegistry& components() { return components_; }
   RoutineScheduler& routines() { return routines_; }
   Scene& scene() { return *scene_; }
+  // Web requests; the worker thread starts with the first use.
+  http::HttpService& http();
 
   void Step();
 
@@ -54,6 +58,7 @@ class Engine {
   Input input_;
   ComponentRegistry components_;
   RoutineScheduler routines_;
+  std::unique_ptr<http::HttpService> http_;
   std::unique_ptr<Scene> scene_;  // last, so it goes first
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;

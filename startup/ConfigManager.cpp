@@ -18,7 +18,8 @@ void ConfigManager::Release() {
 }
 
 void ConfigManager::ReadConfig() {
-  if (Norvane::AppConst::IsUseEditorRes) configPath = Norvane::AppConst::EditorResPath() + "/Config.txt";
+  if (Norvane::AppConst::IsUseEditorRes)
+    configPath = Norvane::AppConst::EditorResPath() + "/Config.txt";
   KeyValueFile::ReadInto(configPath, configDic);
 }
 

@@ -26,8 +26,10 @@ int32_t Saturate(int64_t v) {
 }
 
 bool ParseSize(std::string_view text, int64_t& out) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
   int32_t v = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < 0)
@@ -201,8 +203,7 @@ engine::Routine FirstRunExtraction::Run() {
     if (failed_) co_return;
   }
   for (const char* name : {"Config.txt", "Version.txt"}) {
-    Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate,
-                                      prefix_ + Util::md5(name));
+    Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(name));
     bool ok = false;
     co_await owner_.StartRoutine(CopyFile(resPath + name, dataPath + name, &ok));
     if (!ok) co_return;

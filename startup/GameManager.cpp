@@ -33,9 +33,8 @@ void GameManager::StartGame() {
 void GameManager::CheckExtractResource() {
   namespace fs = std::filesystem;
   std::string data = Util::DataPath();
-  if (!AppConst::ReleaseResMode ||
-      (fs::is_directory(data) && fs::is_directory(data + "Common/") &&
-       fs::exists(data + "Version.txt"))) {
+  if (!AppConst::ReleaseResMode || (fs::is_directory(data) && fs::is_directory(data + "Common/") &&
+                                    fs::exists(data + "Version.txt"))) {
     OnResourceInited();
     return;
   }
