@@ -151,12 +151,12 @@ class OverloadOf<Fn, R, std::tuple<A...>> final : public Overload {
 
  private:
   template <size_t... I>
-  bool MatchAll(lua_State* L, std::index_sequence<I...>) const {
+  bool MatchAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
     return (Param<A>::Test(L, static_cast<int>(I) + 1) && ...);
   }
 
   template <size_t... I>
-  int InvokeAll(lua_State* L, std::index_sequence<I...>) const {
+  int InvokeAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
     // Braces convert the arguments left to right.
     std::tuple<typename Param<A>::Held...> held{Param<A>::Get(L, static_cast<int>(I) + 1)...};
     (void)held;
