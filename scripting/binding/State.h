@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Variant.h"
+#include "scripting/binding/LuaFunction.h"
+#include "scripting/binding/internal/StateCore.h"
+
+struct lua_State;
+
+namespace binding {
+
+class ScriptLoader;
+
+// The Lua state: owns the lua_State (standard libraries open), the registry of
+// exported classes, the live count of handles and the cache of functions called
+// by name. Main thread only. A Close requested while a call from C++ into Lua
+// runs waits until the outermost call returns; handles read dead from then on.
+class State {
+ public:
+  using LogFn = internal::StateCore::LogFn;
+
+  explicit State(LogFn log = {});
+  explicit State(engine::Log& log);
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // Null once closed.
+  lua_State* L() const { return core_->L(); }
+  // Open, and no close requested.
+  bool IsOpen() const { return core_->open(); }
+  void Close();
+  int callDepth() const { return core_->depth(); }
+  // Handles of this state holding a value; back at its baseline when nothing leaks.
+  int liveHandles() const { return core_->liveHandles(); }
+
+  // The loader behind `require` and DoFile; none finds nothing.
+  void SetLoader(std::shared_ptr<ScriptLoader> loader);
+  ScriptLoader* loader() const { return core_->loader.get(); }
+
+  // Runs the script file the loader finds for `name`; throws ScriptError when no
+  // file matches, it does not compile, or it fails. Does nothing once closed.
+  void DoFile(std::string_view name);
+  // Runs text; throws ScriptError.
+  void DoString(std::string_view code, const std::string& chunkName = "=(string)");
+  // The state's `require`; throws ScriptError.
+  void Require(std::string_view name);
+
+  // The function with that dotted name (see PushByName), cached per name and
+  // checked against the current value, so a reassigned function is never stale.
+  // A miss writes one log line when `logMiss` and returns null. The pointer stays
+  // valid until the next lookup of the same name or Close.
+  LuaFunction* FindFunction(std::string_view name, bool logMiss = true);
+  // Calls the named function with the arguments; returns its first result, nil
+  // when it is missing (one log line). A script error throws ScriptError.
+  engine::Variant CallFunction(std::string_view name, std::span<const engine::Variant> args = {});
+  // The value with that dotted name as a host value; nil when the path or the value is missing.
+  engine::Variant GetObject(std::string_view name);
+
+  // "Game.Init": the field after the last "." of the table reached by the part
+  // before it, from the globals; a name whose last "." is its first character, or
+  // without one, is a global. Raw reads. Pushes the value and returns true, or
+  // pushes nothing and returns false when a table on the path is missing.
+  static bool PushByName(lua_State* L, std::string_view name);
+
+  internal::StateCore& core() { return *core_; }
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+
+  std::shared_ptr<internal::StateCore> core_;
+  std::unordered_map<std::string, LuaFunction, NameHash, std::equal_to<>> functions_;
+};
+
+}  // namespace binding

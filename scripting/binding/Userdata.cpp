@@ -1,0 +1,129 @@
+#include "scripting/binding/Userdata.h"
+
+#include <lua.hpp>
+
+#include <new>
+#include <string>
+
+#include "scripting/binding/ScriptError.h"
+#include "scripting/binding/internal/Box.h"
+#include "scripting/binding/internal/StateCore.h"
+
+namespace binding::internal {
+
+bool Box::Alive() const {
+  if (weak) return !life.expired();
+  if (cls->engineObject) return !static_cast<const engine::Object*>(ptr)->IsDestroyed();
+  return true;
+}
+
+namespace {
+
+std::string ExpectedName(lua_State* L, std::type_index target) {
+  const ClassInfo* cls = StateCore::From(L).Find(target);
+  return cls ? cls->fullName : target.name();
+}
+
+// Reuses the cached userdata of `identity` when it still holds that live object,
+// else makes one; leaves it on top.
+void PushBox(lua_State* L, const ClassInfo& cls, void* identity, void* ptr, bool weak,
+             const engine::Object* object, std::shared_ptr<void> owner) {
+  StateCore& core = StateCore::From(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core.identityRef());
+  lua_pushlightuserdata(L, identity);
+  lua_rawget(L, -2);
+  if (const Box* cached = ToBox(L, -1);
+      cached != nullptr && cached->ptr == ptr && cached->Alive()) {
+    lua_remove(L, -2);
+    return;
+  }
+  lua_pop(L, 1);
+  void* memory = lua_newuserdata(L, sizeof(Box));
+  Box* box = new (memory) Box();
+  box->cls = &cls;
+  box->ptr = ptr;
+  box->weak = weak;
+  if (object != nullptr && weak) box->life = object->LifeToken();
+  box->owner = std::move(owner);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatableRef);
+  lua_setmetatable(L, -2);
+  lua_pushlightuserdata(L, identity);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, -4);
+  lua_remove(L, -2);
+}
+
+}  // namespace
+
+Box* ToBox(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
+  auto* box = static_cast<Box*>(lua_touserdata(L, index));
+  if (box->magic != Box::kMagic || box->cls == nullptr) return nullptr;
+  // The metatable proves the block is ours and not a foreign one of the same size.
+  if (!lua_getmetatable(L, index)) return nullptr;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, box->cls->metatableRef);
+  bool ours = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
+  return ours ? box : nullptr;
+}
+
+void* CheckInstance(lua_State* L, int index, std::type_index target) {
+  int type = lua_type(L, index);
+  if (type != LUA_TUSERDATA)
+    throw ArgError(ExpectedName(L, target) + " expected, got " + lua_typename(L, type));
+  const Box* box = ToBox(L, index);
+  if (box == nullptr) throw ArgError(ExpectedName(L, target) + " expected, got userdata");
+  void* p = box->ptr;
+  const ClassInfo* cls = box->cls;
+  while (cls != nullptr && cls->type != target) {
+    if (!cls->engineObject && cls->toBase != nullptr) p = cls->toBase(p);
+    cls = cls->base;
+  }
+  if (cls == nullptr)
+    throw ArgError(ExpectedName(L, target) + " expected, got " + box->cls->fullName);
+  if (!box->Alive()) throw ArgError(box->cls->fullName + " used after destroy");
+  return p;
+}
+
+const std::shared_ptr<void>& SharedOwner(lua_State* L, int index) {
+  const Box* box = ToBox(L, index);
+  if (box == nullptr || box->weak)
+    throw ArgError(std::string(box ? box->cls->fullName : "object") +
+                   " is engine-owned, not shared");
+  return box->owner;
+}
+
+void PushEngineObject(lua_State* L, engine::Object* object, std::type_index staticType) {
+  if (object == nullptr || object->IsDestroyed()) {
+    lua_pushnil(L);
+    return;
+  }
+  StateCore& core = StateCore::From(L);
+  const ClassInfo* cls = core.Find(typeid(*object));
+  if (cls == nullptr) cls = core.Find(staticType);
+  if (cls == nullptr) {
+    core.WarnUnbound(typeid(*object));
+    lua_pushnil(L);
+    return;
+  }
+  PushBox(L, *cls, object, object, true, object, nullptr);
+}
+
+void PushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, std::type_index type,
+                std::type_index dynamicType) {
+  if (owner == nullptr) {
+    lua_pushnil(L);
+    return;
+  }
+  StateCore& core = StateCore::From(L);
+  const ClassInfo* cls = core.Find(dynamicType);
+  if (cls == nullptr) cls = core.Find(type);
+  if (cls == nullptr) {
+    core.WarnUnbound(dynamicType);
+    lua_pushnil(L);
+    return;
+  }
+  PushBox(L, *cls, ptr, ptr, false, nullptr, std::move(owner));
+}
+
+}  // namespace binding::internal

@@ -1,0 +1,25 @@
+#include "scripting/binding/internal/Method.h"
+
+#include "scripting/binding/Boundary.h"
+#include "scripting/binding/StackGuard.h"
+
+namespace binding::internal {
+
+int Method::Dispatch(lua_State* L) const {
+  int count = lua_gettop(L);
+  for (const auto& form : overloads) {
+    if (form->arity() != count || !form->Matches(L)) continue;
+    StackGuard guard(L);
+    int results = form->Invoke(L);
+    guard.Expect(results);
+    return results;
+  }
+  throw ArgError(invalidArguments);
+}
+
+int MethodThunk(lua_State* L) {
+  const auto* method = static_cast<const Method*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Protect(L, [method](lua_State* L) { return method->Dispatch(L); });
+}
+
+}  // namespace binding::internal

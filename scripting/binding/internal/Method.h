@@ -1,0 +1,182 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "scripting/binding/Value.h"
+
+namespace binding::internal {
+
+// One form of a bound function: chosen when the argument count equals `arity`
+// and every argument passes its Test.
+class Overload {
+ public:
+  explicit Overload(int arity) : arity_(arity) {}
+  virtual ~Overload() = default;
+  int arity() const { return arity_; }
+  virtual bool Matches(lua_State* L) const = 0;
+  // Converts the arguments, calls, pushes the results; returns their count.
+  virtual int Invoke(lua_State* L) const = 0;
+
+ private:
+  int arity_;
+};
+
+// A bound function with its forms; the C closure's upvalue points at it.
+struct Method {
+  std::string invalidArguments;  // "invalid arguments to method: Norvane.PanelManager.CreatePanel"
+  std::vector<std::unique_ptr<Overload>> overloads;
+
+  int Dispatch(lua_State* L) const;
+};
+
+// lua_CFunction of every bound function (upvalue 1: the Method).
+int MethodThunk(lua_State* L);
+
+// How a C++ parameter type P is taken from the stack.
+template <class P>
+struct Param {
+  using D = std::remove_cvref_t<P>;
+  using Held = D;
+  static bool Test(lua_State* L, int i) { return Value<D>::Test(L, i); }
+  static Held Get(lua_State* L, int i) { return Value<D>::Check(L, i); }
+  static D&& Pass(Held& h) { return std::move(h); }
+};
+
+// Registered classes by reference: never nil.
+template <class P>
+requires(std::is_reference_v<P>&& kBound<P>) struct Param<P> {
+  using D = std::remove_cvref_t<P>;
+  using Held = D*;
+  static bool Test(lua_State* L, int i) { return lua_type(L, i) == LUA_TUSERDATA; }
+  static Held Get(lua_State* L, int i) { return Check<D>(L, i); }
+  static P Pass(Held h) { return *h; }
+};
+
+// Registered classes by pointer: nil gives null.
+template <class P>
+requires(std::is_pointer_v<P>&& kBound<std::remove_pointer_t<P>>) struct Param<P> {
+  using D = std::remove_cv_t<std::remove_pointer_t<P>>;
+  using Held = D*;
+  static bool Test(lua_State* L, int i) {
+    int t = lua_type(L, i);
+    return t == LUA_TUSERDATA || t == LUA_TNIL;
+  }
+  static Held Get(lua_State* L, int i) { return lua_isnil(L, i) ? nullptr : Check<D>(L, i); }
+  static P Pass(Held h) { return h; }
+};
+
+template <class P>
+requires IsSharedPtr<std::remove_cvref_t<P>>::value struct Param<P> {
+  using D = std::remove_cvref_t<P>;
+  using E = typename IsSharedPtr<D>::Element;
+  using Held = D;
+  static bool Test(lua_State* L, int i) {
+    int t = lua_type(L, i);
+    return t == LUA_TUSERDATA || t == LUA_TNIL;
+  }
+  static Held Get(lua_State* L, int i) {
+    return lua_isnil(L, i) ? nullptr : CheckShared<std::remove_const_t<E>>(L, i);
+  }
+  static D&& Pass(Held& h) { return std::move(h); }
+};
+
+template <class P>
+requires IsRef<std::remove_cvref_t<P>>::value struct Param<P> {
+  using D = std::remove_cvref_t<P>;
+  using E = typename IsRef<D>::Element;
+  using Held = D;
+  static bool Test(lua_State* L, int i) {
+    int t = lua_type(L, i);
+    return t == LUA_TUSERDATA || t == LUA_TNIL;
+  }
+  static Held Get(lua_State* L, int i) {
+    return lua_isnil(L, i) ? D() : D(Check<std::remove_const_t<E>>(L, i));
+  }
+  static D&& Pass(Held& h) { return std::move(h); }
+};
+
+// Signature of a callable: functions, member functions (self first), lambdas.
+template <class F>
+struct Signature : Signature<decltype(&std::remove_cvref_t<F>::operator())> {};
+template <class R, class... A>
+struct Signature<R (*)(A...)> {
+  using Ret = R;
+  using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...)> {
+  using Ret = R;
+  using Args = std::tuple<C&, A...>;
+  using Lambda = std::tuple<A...>;  // when C is the lambda itself
+};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) const> {
+  using Ret = R;
+  using Args = std::tuple<const C&, A...>;
+  using Lambda = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...) const> {};
+
+template <class F>
+struct ArgsOf {
+  using Type = typename Signature<F>::Args;
+};
+template <class F>
+requires requires { &std::remove_cvref_t<F>::operator(); }
+struct ArgsOf<F> {
+  using Type = typename Signature<decltype(&std::remove_cvref_t<F>::operator())>::Lambda;
+};
+
+template <class Fn, class R, class Args>
+class OverloadOf;
+
+template <class Fn, class R, class... A>
+class OverloadOf<Fn, R, std::tuple<A...>> final : public Overload {
+ public:
+  explicit OverloadOf(Fn fn) : Overload(static_cast<int>(sizeof...(A))), fn_(std::move(fn)) {}
+
+  bool Matches(lua_State* L) const override { return MatchAll(L, std::index_sequence_for<A...>{}); }
+  int Invoke(lua_State* L) const override { return InvokeAll(L, std::index_sequence_for<A...>{}); }
+
+ private:
+  template <size_t... I>
+  bool MatchAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
+    return (Param<A>::Test(L, static_cast<int>(I) + 1) && ...);
+  }
+
+  template <size_t... I>
+  int InvokeAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
+    // Braces convert the arguments left to right.
+    std::tuple<typename Param<A>::Held...> held{Param<A>::Get(L, static_cast<int>(I) + 1)...};
+    (void)held;
+    if constexpr (std::is_void_v<R>) {
+      std::invoke(fn_, Param<A>::Pass(std::get<I>(held))...);
+      return 0;
+    } else {
+      PushValue(L, std::invoke(fn_, Param<A>::Pass(std::get<I>(held))...));
+      return 1;
+    }
+  }
+
+  Fn fn_;
+};
+
+template <class F>
+std::unique_ptr<Overload> MakeOverload(F fn) {
+  using R = typename Signature<F>::Ret;
+  using Args = typename ArgsOf<F>::Type;
+  return std::make_unique<OverloadOf<F, R, Args>>(std::move(fn));
+}
+
+}  // namespace binding::internal

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "scripting/binding/internal/ClassInfo.h"
+
+struct lua_State;
+
+namespace binding {
+class ScriptLoader;
+}
+
+namespace binding::internal {
+
+struct Method;
+
+// The shared part of a state: the lua_State, the class registry and the
+// bookkeeping that handles and calls need. Handles and running calls keep it
+// alive, so a close requested during a call can wait for the call to return.
+class StateCore : public std::enable_shared_from_this<StateCore> {
+ public:
+  using LogFn = std::function<void(engine::LogType, const std::string&)>;
+
+  explicit StateCore(LogFn log);
+  ~StateCore();
+  StateCore(const StateCore&) = delete;
+  StateCore& operator=(const StateCore&) = delete;
+
+  // The core of a state made by this layer.
+  static StateCore& From(lua_State* L);
+
+  lua_State* L() const { return L_; }
+  // Open and not waiting to close: new calls and handles may use it.
+  bool open() const { return L_ != nullptr && !closePending_; }
+
+  // Closes now, or when the outermost call returns.
+  void RequestClose();
+  void EnterCall() { ++depth_; }
+  void LeaveCall();
+  int depth() const { return depth_; }
+
+  int liveHandles() const { return liveHandles_; }
+  void HandleTaken() { ++liveHandles_; }
+  void HandleReleased() { --liveHandles_; }
+
+  const ClassInfo* Find(std::type_index type) const;
+  ClassInfo& AddClass(std::type_index type);
+  Method& Keep(std::unique_ptr<Method> method);
+
+  void Write(engine::LogType type, const std::string& message) const;
+  // Warns once per type that a value without script binding was handed to scripts.
+  void WarnUnbound(std::type_index type);
+
+  // Registry references made at opening.
+  int tracebackRef() const { return tracebackRef_; }
+  int identityRef() const { return identityRef_; }
+  int eqRef() const { return eqRef_; }
+  int tostringRef() const { return tostringRef_; }
+  int gcRef() const { return gcRef_; }
+  int indexFactoryRef() const { return indexFactoryRef_; }
+  int newindexFactoryRef() const { return newindexFactoryRef_; }
+  int staticIndexFactoryRef() const { return staticIndexFactoryRef_; }
+  int staticNewindexFactoryRef() const { return staticNewindexFactoryRef_; }
+
+  // Set by the traceback handler just before a protected call returns its error.
+  std::string lastTraceback;
+
+  std::shared_ptr<ScriptLoader> loader;
+
+ private:
+  void CloseNow();
+
+  lua_State* L_ = nullptr;
+  LogFn log_;
+  int depth_ = 0;
+  bool closePending_ = false;
+  int liveHandles_ = 0;
+  std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
+  std::vector<std::unique_ptr<Method>> methods_;
+  std::unordered_set<std::type_index> warned_;
+  int tracebackRef_ = -2;
+  int identityRef_ = -2;
+  int eqRef_ = -2;
+  int tostringRef_ = -2;
+  int gcRef_ = -2;
+  int indexFactoryRef_ = -2;
+  int newindexFactoryRef_ = -2;
+  int staticIndexFactoryRef_ = -2;
+  int staticNewindexFactoryRef_ = -2;
+};
+
+}  // namespace binding::internal
