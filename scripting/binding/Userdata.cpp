@@ -19,7 +19,7 @@ bool Box::Alive() const {
 
 namespace {
 
-std::string ExpectedName(lua_State* L, std::type_index target) {
+std::string ExpectedName(lua_State* L, const std::type_info& target) {
   const ClassInfo* cls = StateCore::From(L).Find(target);
   return cls ? cls->fullName : target.name();
 }
@@ -56,26 +56,26 @@ void PushBox(lua_State* L, const ClassInfo& cls, void* identity, void* ptr, bool
 }  // namespace
 
 Box* ToBox(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
+  // Size and magic tell our blocks apart: no other library's userdata starts with
+  // this 64-bit value at this size, and scripts cannot write into userdata. A
+  // metatable comparison would cost four more API calls on every bound call.
+  // Light userdata have length 0.
   auto* box = static_cast<Box*>(lua_touserdata(L, index));
+  if (box == nullptr || lua_objlen(L, index) != sizeof(Box)) return nullptr;
   if (box->magic != Box::kMagic || box->cls == nullptr) return nullptr;
-  // The metatable proves the block is ours and not a foreign one of the same size.
-  if (!lua_getmetatable(L, index)) return nullptr;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, box->cls->metatableRef);
-  bool ours = lua_rawequal(L, -1, -2) != 0;
-  lua_pop(L, 2);
-  return ours ? box : nullptr;
+  return box;
 }
 
-void* CheckInstance(lua_State* L, int index, std::type_index target) {
-  int type = lua_type(L, index);
-  if (type != LUA_TUSERDATA)
-    throw ArgError(ExpectedName(L, target) + " expected, got " + lua_typename(L, type));
+void* CheckInstance(lua_State* L, int index, const std::type_info& target) {
   const Box* box = ToBox(L, index);
-  if (box == nullptr) throw ArgError(ExpectedName(L, target) + " expected, got userdata");
+  if (box == nullptr) {
+    int type = lua_type(L, index);
+    throw ArgError(ExpectedName(L, target) + " expected, got " +
+                   (type == LUA_TUSERDATA ? "userdata" : lua_typename(L, type)));
+  }
   void* p = box->ptr;
   const ClassInfo* cls = box->cls;
-  while (cls != nullptr && cls->type != target) {
+  while (cls != nullptr && !cls->Is(target)) {
     if (!cls->engineObject && cls->toBase != nullptr) p = cls->toBase(p);
     cls = cls->base;
   }

@@ -18,7 +18,7 @@ Box* ToBox(lua_State* L, int index);
 // Checks, in order: a userdata, one of ours, `target` or a subclass, still alive.
 // Returns the engine::Object* of engine objects, else a pointer to `target`.
 // Throws ArgError ("SceneObject expected, got Texture", "SceneObject used after destroy").
-void* CheckInstance(lua_State* L, int index, std::type_index target);
+void* CheckInstance(lua_State* L, int index, const std::type_info& target);
 // Shared ownership held by the box at `index` (already checked); throws for engine-owned ones.
 const std::shared_ptr<void>& SharedOwner(lua_State* L, int index);
 // Pushes the one userdata of an engine-owned object (weakly held), nil when null or gone.

@@ -14,6 +14,7 @@ struct ClassInfo {
   std::string name;      // "PanelManager"
   std::string fullName;  // "Norvane.PanelManager"
   std::type_index type = typeid(void);
+  const std::type_info* typeInfo = &typeid(void);
   const ClassInfo* base = nullptr;
   bool engineObject = false;  // derives from engine::Object: boxes hold an engine::Object*
   bool library = false;
@@ -27,10 +28,9 @@ struct ClassInfo {
   int gettersRef = -2;
   int settersRef = -2;  // false marks a read-only variable
 
-  bool IsA(std::type_index target) const {
-    for (const ClassInfo* c = this; c != nullptr; c = c->base)
-      if (c->type == target) return true;
-    return false;
+  // The address test settles the common case without comparing type names.
+  bool Is(const std::type_info& target) const {
+    return typeInfo == &target || type == std::type_index(target);
   }
 };
 

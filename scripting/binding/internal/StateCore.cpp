@@ -191,10 +191,11 @@ const ClassInfo* StateCore::Find(std::type_index type) const {
   return it == classes_.end() ? nullptr : it->second.get();
 }
 
-ClassInfo& StateCore::AddClass(std::type_index type) {
+ClassInfo& StateCore::AddClass(const std::type_info& type) {
   auto [it, added] = classes_.try_emplace(type, std::make_unique<ClassInfo>());
   if (!added) throw std::logic_error("class registered twice: " + it->second->fullName);
   it->second->type = type;
+  it->second->typeInfo = &type;
   return *it->second;
 }
 

@@ -51,7 +51,7 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   void HandleReleased() { --liveHandles_; }
 
   const ClassInfo* Find(std::type_index type) const;
-  ClassInfo& AddClass(std::type_index type);
+  ClassInfo& AddClass(const std::type_info& type);
   Method& Keep(std::unique_ptr<Method> method);
 
   void Write(engine::LogType type, const std::string& message) const;
