@@ -1,37 +1,88 @@
 #pragma once
 
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "core/IScriptHost.h"
 #include "core/Manager.h"
+#include "engine/core/Ref.h"
+#include "scripting/LuaLoader.h"
+#include "scripting/LuaLooper.h"
+#include "scripting/binding/State.h"
 
 namespace Norvane {
 
-// Owns the Lua state of the game's scripts. Its creation hook is empty: Init never runs.
+// Owns the one Lua state of the game's scripts: opens it with its native modules and the
+// exported classes, sets the search folders, gives the scripts their beats and routines,
+// runs files and modules, and calls script functions by dotted global name. Engine-owned.
+// Its creation hook is empty, so Init never runs; Release closes the state.
 class LuaManager : public Manager, public IScriptHost {
  public:
+  using Export = void (*)(binding::State&);
+
+  std::unique_ptr<binding::State> lua;
+  std::shared_ptr<LuaLoader> loader;
+  engine::Ref<LuaLooper> loop;
+
+  LuaManager();
+  ~LuaManager() override;
+
   void Awake() override {}
+  void Release() override;
 
-  void OnOpen() {}
-  void InitStart() {}
-  void Open() {
-    OnOpen();
-    InitStart();
-  }
-  void DoFile(const std::string&) {}
-  void Require(const std::string&) {}
-  void Close() {}
+  // The class registrations run by every opening.
+  void SetExports(std::vector<Export> exports) { exports_ = std::move(exports); }
 
-  bool IsInitLua() const override { return false; }
-  void CallFunctionNoReture(const std::string&) override {}
-  void CallFunctionArgNoReture(const std::string&, const engine::Variant&) override {}
-  void CallFunctionArg2NoReture(const std::string&, const engine::Variant&,
-                                const engine::Variant&) override {}
-  void CallFunctionArg3NoReture(const std::string&, const engine::Variant&, const engine::Variant&,
-                                const engine::Variant&) override {}
-  engine::Variant CallFunctionAndReture(const std::string&) override { return {}; }
-  engine::Variant CallFunctionArgAndReture(const std::string&, const engine::Variant&) override {
-    return {};
-  }
-  void LuaGC() override {}
+  void OnOpen();
+  void InitStart();
+  void Open();
+  // Runs the script file found for the name; throws binding::ScriptError.
+  void DoFile(const std::string& filename);
+  void Require(const std::string& filename);
+  void Close();
+
+  bool IsInitLua() const override { return lua != nullptr; }
+  void CallFunctionNoReture(const std::string& funcName) override;
+  void CallFunctionArgNoReture(const std::string& funcName, const engine::Variant& obj) override;
+  void CallFunctionArg2NoReture(const std::string& funcName, const engine::Variant& obj,
+                                const engine::Variant& obj2) override;
+  void CallFunctionArg3NoReture(const std::string& funcName, const engine::Variant& obj,
+                                const engine::Variant& obj2, const engine::Variant& obj3) override;
+  engine::Variant CallFunctionAndReture(const std::string& funcName) override;
+  engine::Variant CallFunctionArgAndReture(const std::string& funcName,
+                                           const engine::Variant& obj) override;
+  engine::Variant GetObject(const std::string& name);
+  void LuaGC() override;
+
+  // A beat of the looper: calls the global function when the scripts define it.
+  void CallBeat(const char* name, std::span<const engine::Variant> args);
+
+  // Marks a stretch of script execution started from C++ (calls, beats, routine steps);
+  // a Close or Open asked for inside it waits until the outermost one ends.
+  class ScriptScope {
+   public:
+    explicit ScriptScope(LuaManager& host) : host_(host) { ++host_.depth_; }
+    ~ScriptScope();
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+   private:
+    LuaManager& host_;
+  };
+
+ private:
+  enum class Pending { None, Close, Open };
+
+  engine::Variant Call(const std::string& funcName, std::span<const engine::Variant> args);
+  void CloseNow();
+  void OpenNow();
+  void InstallPrint();
+
+  std::vector<Export> exports_;
+  int depth_ = 0;
+  Pending pending_ = Pending::None;
 };
 
 }  // namespace Norvane
