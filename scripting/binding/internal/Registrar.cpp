@@ -69,6 +69,7 @@ Registrar::Registrar(StateCore& core, std::string_view ns, std::string_view name
   if (L_ == nullptr) throw std::logic_error("registration on a closed state");
   StackGuard guard(L_);
   fullName_ = ns.empty() ? std::string(name) : std::string(ns) + "." + std::string(name);
+  core_.RecordExport(fullName_);
   classTable_ = NewTableRef();
   staticGetters_ = NewTableRef();
   staticSetters_ = NewTableRef();
@@ -164,6 +165,7 @@ void Registrar::AddForm(Forms& forms, int tableRef, std::string_view name,
     return;
   }
   StackGuard guard(L_);
+  core_.RecordExport(fullName_ + "." + std::string(name));
   lua_rawgeti(L_, LUA_REGISTRYINDEX, tableRef);
   lua_pushlstring(L_, name.data(), name.size());
   forms.emplace(std::string(name), PushMethod(name, std::move(form)));
@@ -182,6 +184,7 @@ void Registrar::AddStatic(std::string_view name, std::unique_ptr<Overload> form)
 void Registrar::SetVariable(int gettersRef, int settersRef, std::string_view name,
                             std::unique_ptr<Overload> getter, std::unique_ptr<Overload> setter) {
   StackGuard guard(L_);
+  core_.RecordExport(fullName_ + "." + std::string(name));
   lua_rawgeti(L_, LUA_REGISTRYINDEX, gettersRef);
   lua_pushlstring(L_, name.data(), name.size());
   PushMethod(name, std::move(getter));
@@ -209,6 +212,7 @@ void Registrar::AddStaticVar(std::string_view name, std::unique_ptr<Overload> ge
 }
 
 void Registrar::AddConstFromTop(std::string_view name) {
+  core_.RecordExport(fullName_ + "." + std::string(name));
   lua_rawgeti(L_, LUA_REGISTRYINDEX, consts_);
   lua_pushlstring(L_, name.data(), name.size());
   lua_pushvalue(L_, -3);

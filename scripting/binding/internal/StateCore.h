@@ -52,6 +52,9 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
 
   const ClassInfo* Find(std::type_index type) const;
   ClassInfo& AddClass(const std::type_info& type);
+  // Every name registered for scripts ("Norvane.AppConst", "Norvane.AppConst.sdkId").
+  void RecordExport(std::string name) { exportNames_.push_back(std::move(name)); }
+  const std::vector<std::string>& exportNames() const { return exportNames_; }
   Method& Keep(std::unique_ptr<Method> method);
 
   void Write(engine::LogType type, const std::string& message) const;
@@ -82,6 +85,7 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   int depth_ = 0;
   bool closePending_ = false;
   int liveHandles_ = 0;
+  std::vector<std::string> exportNames_;
   std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<Method>> methods_;
   std::unordered_set<std::type_index> warned_;

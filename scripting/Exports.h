@@ -1,0 +1,12 @@
+#pragma once
+
+namespace binding {
+class State;
+}
+
+// Script registrations of the engine types the scripts use and of the classes that
+// live in core/ and scripting/. The program lists every registration (app/ScriptExports).
+void RegisterEngineTypes(binding::State& state);
+void RegisterManager(binding::State& state);
+void RegisterAppConst(binding::State& state);
+void RegisterLuaManager(binding::State& state);
