@@ -14,7 +14,6 @@ uint32_t TimerManager::timerId = 0;
 std::list<TimeInfo> TimerManager::TimerList;
 std::vector<std::shared_ptr<IUpdateTimer>> TimerManager::updateList;
 bool TimerManager::walking_ = false;
-bool TimerManager::wrapped_ = false;
 size_t TimerManager::pendingRemovals_ = 0;
 
 namespace {
@@ -101,16 +100,7 @@ void TimerManager::Invoke(TimeInfo& info, bool argumentAlways) {
 }
 
 uint32_t TimerManager::NextTimerId() {
-  auto inUse = [](uint32_t id) {
-    return std::any_of(TimerList.begin(), TimerList.end(),
-                       [id](const TimeInfo& t) { return t.timerId == id && !t.removed; });
-  };
-  do {
-    if (++timerId == 0) {
-      timerId = 1;
-      wrapped_ = true;
-    }
-  } while (wrapped_ && inUse(timerId));
+  if (++timerId == 0) timerId = 1;  // 0 never names a timer
   return timerId;
 }
 
@@ -210,6 +200,5 @@ void TimerManager::ResetForTests(uint32_t lastTimerId) {
   updateList.clear();
   timerId = lastTimerId;
   walking_ = false;
-  wrapped_ = false;
   pendingRemovals_ = 0;
 }

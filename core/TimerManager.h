@@ -70,6 +70,5 @@ class TimerManager : public Manager {
   static std::list<TimeInfo> TimerList;
   static std::vector<std::shared_ptr<IUpdateTimer>> updateList;
   static bool walking_;
-  static bool wrapped_;
   static size_t pendingRemovals_;
 };
