@@ -51,22 +51,23 @@ void TimerManager::Update() {
 
 void TimerManager::Tick() {
   walking_ = true;
+  // Each timer gets the stopwatch as it reads when the timer is reached. Reading the clock
+  // costs more than visiting a timer, so the reading is refreshed after every callback (where
+  // real time goes) and every few timers, which keeps it within microseconds of a fresh one.
+  constexpr unsigned kRefreshEvery = 64;
+  int64_t elapsed = m_stopWatch->ElapsedMilliseconds();
+  unsigned sinceRead = 0;
   for (auto it = TimerList.begin(); it != TimerList.end();) {
     TimeInfo& info = *it;
     if (!info.removed) {
-      info.curMilliSeconds += m_stopWatch->ElapsedMilliseconds();
-      if (info.curMilliSeconds > info.MilliSeconds) {
-        if (!info.isPreTimer) {
-          Invoke(info, true);
-          if (!info.removed) MarkRemoved(info);
-        } else if (!info.isPreExecut) {
-          info.isPreExecut = true;
-          info.preMilliSeconds = info.MilliSeconds;
-          Invoke(info, false);
-        } else if (info.curMilliSeconds - info.preMilliSeconds > info.MilliSecondsPre) {
-          info.preMilliSeconds += info.MilliSecondsPre;
-          Invoke(info, false);
-        }
+      if (++sinceRead == kRefreshEvery) {
+        elapsed = m_stopWatch->ElapsedMilliseconds();
+        sinceRead = 0;
+      }
+      info.curMilliSeconds += elapsed;
+      if (info.curMilliSeconds > info.MilliSeconds && Fire(info)) {
+        elapsed = m_stopWatch->ElapsedMilliseconds();
+        sinceRead = 0;
       }
     }
     // Taken after the callbacks: a timer they appended is visited in this walk.
@@ -81,6 +82,24 @@ void TimerManager::Tick() {
     if (it->removed) Discard(it);
     it = next;
   }
+}
+
+bool TimerManager::Fire(TimeInfo& info) {
+  if (!info.isPreTimer) {
+    Invoke(info, true);
+    if (!info.removed) MarkRemoved(info);
+  } else if (!info.isPreExecut) {
+    // State first: a failing callback leaves the timer advanced as if it had fired.
+    info.isPreExecut = true;
+    info.preMilliSeconds = info.MilliSeconds;
+    Invoke(info, false);
+  } else if (info.curMilliSeconds - info.preMilliSeconds > info.MilliSecondsPre) {
+    info.preMilliSeconds += info.MilliSecondsPre;
+    Invoke(info, false);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TimerManager::Invoke(TimeInfo& info, bool argumentAlways) {

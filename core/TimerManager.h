@@ -61,6 +61,8 @@ class TimerManager : public Manager {
   static uint32_t NextTimerId();
   static void MarkRemoved(TimeInfo& info);
   static void Discard(std::list<TimeInfo>::iterator it);
+  // Runs the callback when the timer is due; false when it was not.
+  static bool Fire(TimeInfo& info);
   static void Invoke(TimeInfo& info, bool argumentAlways);
   void Tick();
 
