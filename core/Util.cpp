@@ -267,7 +267,9 @@ float Util::Float(const engine::Variant& o) {
     single = ParseNumber<float>("Float", o.AsString());
   } else if (o.IsNumber()) {
     double value = o.AsNumber();
-    if (std::isnan(value) || std::fabs(value) > std::numeric_limits<float>::max())
+    if (!std::isfinite(value))
+      throw ConversionError(fmt::format("Float: not a finite number: {}", value));
+    if (std::fabs(value) > std::numeric_limits<float>::max())
       throw ConversionError(fmt::format("Float: value out of range: {}", value));
     single = static_cast<float>(value);
   } else {
