@@ -1,29 +1,204 @@
 #include "core/Util.h"
 
+#include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <limits>
 #include <memory>
-#include <stdexcept>
+#include <random>
+#include <system_error>
+#include <vector>
 
 #include "core/AppConst.h"
-
+#include "core/IScriptHost.h"
+#include "core/ServiceContext.h"
 #include "engine/Engine.h"
+#include "engine/io/TextFile.h"
+
+namespace fs = std::filesystem;
 
 std::atomic<engine::Engine*> Util::engine_{nullptr};
+
+const std::chrono::system_clock::time_point Util::theDataTime{};
+int64_t Util::userId = 0;
+const std::string Util::fixdLogString{Util::kFixdLogBytes};
 
 bool Util::isLogOpen = true;
 bool Util::isWarningOpen = true;
 bool Util::isErrorOpen = true;
 bool Util::isExceptionOpen = true;
 
+namespace {
+
+// The attached engine's device facts, or the defaults while none is attached.
+const engine::Device& Device() {
+  static const engine::Device kNoEngine;
+  engine::Engine* e = Util::engine();
+  return e ? e->device() : kNoEngine;
+}
+
+std::string LowerAppName() {
+  std::string name = Norvane::AppConst::AppName;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+bool HoldsFilesDirectly(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) return true;
+  return false;
+}
+
+IScriptHost* ScriptHost() { return GetComponent2<IScriptHost>(); }
+
+std::string Hex(const unsigned char* digest, unsigned int length) {
+  std::string out;
+  out.reserve(length * 2);
+  for (unsigned int i = 0; i < length; ++i)
+    fmt::format_to(std::back_inserter(out), "{:02x}", digest[i]);
+  return out;
+}
+
+[[noreturn]] void Md5FileFail(const std::string& reason) {
+  throw Md5FileError("md5file() fail, error:" + reason);
+}
+
+// Nearest integer, halves to the even neighbour, whatever the FPU rounding mode.
+double RoundHalfEven(double x) {
+  double floor = std::floor(x);
+  double diff = x - floor;
+  if (diff > 0.5) return floor + 1;
+  if (diff < 0.5) return floor;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+const char* KindName(const engine::Variant& o) {
+  if (o.IsNil()) return "nil";
+  if (o.IsArray()) return "an array";
+  return "an object";
+}
+
+std::string_view Trim(std::string_view text) {
+  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Parses the whole text (surrounding blanks and a leading "+" allowed) as T.
+template <class T>
+T ParseNumber(const char* what, const std::string& source) {
+  std::string_view text = Trim(source);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range)
+    throw ConversionError(fmt::format("{}: value out of range: \"{}\"", what, source));
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+    throw ConversionError(fmt::format("{}: not a number: \"{}\"", what, source));
+  return value;
+}
+
+// An integer of type T from a number, a boolean or an integer text.
+template <class T>
+T ToInteger(const char* what, const engine::Variant& o) {
+  if (o.IsBool()) return o.AsBool() ? 1 : 0;
+  if (o.IsString()) return ParseNumber<T>(what, o.AsString());
+  if (!o.IsNumber()) throw ConversionError(fmt::format("{}: cannot convert {}", what, KindName(o)));
+  double value = o.AsNumber();
+  if (!std::isfinite(value))
+    throw ConversionError(fmt::format("{}: not a finite number: {}", what, value));
+  double rounded = RoundHalfEven(value);
+  // The upper bound 2^(digits) is exact as a double; the lower bound is -2^(digits).
+  constexpr double limit = static_cast<double>(uint64_t{1} << std::numeric_limits<T>::digits);
+  if (rounded < -limit || rounded >= limit)
+    throw ConversionError(fmt::format("{}: value out of range: {}", what, value));
+  return static_cast<T>(rounded);
+}
+
+std::mt19937& Generator() {
+  static std::mt19937 generator{std::random_device{}()};
+  return generator;
+}
+
+}  // namespace
+
 void Util::AttachEngine(engine::Engine* engine) { engine_.store(engine); }
 
 engine::Engine* Util::engine() { return engine_.load(); }
+
+std::string Util::DataPath() { return Device().persistentDataPath + "/" + LowerAppName() + "/"; }
+
+std::string Util::AppContentPath() {
+  const engine::Device& device = Device();
+  if (device.platform == engine::Platform::Android)
+    return "jar:file://" + device.dataPath + "!/assets/";
+  return device.dataPath + "/StreamingAssets/";
+}
+
+std::string Util::GetRelativePath() {
+  const engine::Device& device = Device();
+  if (device.isEditor) {
+    std::error_code ec;
+    std::string current = fs::current_path(ec).string();
+    std::replace(current.begin(), current.end(), '\\', '/');
+    return "file://" + current + "/Assets/StreamingAssets/";
+  }
+  if (device.IsMobile()) return "file:///" + DataPath();
+  return "file://" + device.streamingAssetsPath() + "/";
+}
+
+int32_t Util::CheckRuntimeFile() {
+  const engine::Device& device = Device();
+  if (!device.isEditor) return 0;
+  std::error_code ec;
+  const std::string content = device.dataPath + "/StreamingAssets/";
+  if (!fs::is_directory(content, ec) || !HoldsFilesDirectly(content) ||
+      !fs::is_regular_file(content + "Version.txt", ec))
+    return -1;
+  const std::string generated = Norvane::AppConst::FrameworkRoot() + "/Quenlet/Source/Generate/";
+  if (!fs::is_directory(generated, ec) || !HoldsFilesDirectly(generated)) return -2;
+  return 0;
+}
+
+std::string Util::md5(std::string_view source) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(source.data(), source.size(), digest, &length, EVP_md5(), nullptr) != 1)
+    throw std::runtime_error("md5() fail: digest unavailable");
+  return Hex(digest, length);
+}
+
+std::string Util::md5file(const std::string& file) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!in) Md5FileFail(std::generic_category().message(errno));
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+    Md5FileFail("digest unavailable");
+  std::vector<unsigned char> buffer(1 << 20);
+  for (;;) {
+    size_t read = std::fread(buffer.data(), 1, buffer.size(), in.get());
+    if (read > 0 && EVP_DigestUpdate(context.get(), buffer.data(), read) != 1)
+      Md5FileFail("digest failed");
+    if (read < buffer.size()) {
+      if (std::ferror(in.get())) Md5FileFail(std::generic_category().message(errno));
+      break;
+    }
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) Md5FileFail("digest failed");
+  return Hex(digest, length);
+}
 
 void Util::SetLogLevel(int32_t logType) {
   if (engine::Engine* e = engine()) e->log().SetFilter(logType);
@@ -45,80 +220,99 @@ void Util::Write(engine::LogType type, std::string message, std::source_location
   std::fprintf(stderr, "[%s] %s\n", engine::LogTypeName(type), message.c_str());
 }
 
-void Util::ResetForTests() { isLogOpen = isWarningOpen = isErrorOpen = isExceptionOpen = true; }
-
-namespace {
-
-engine::Device* DeviceOrNull() {
-  engine::Engine* e = Util::engine();
-  return e ? &e->device() : nullptr;
+void Util::CallFunctionNoReturn(const std::string& module, const std::string& func) {
+  if (IScriptHost* host = ScriptHost()) host->CallFunctionNoReture(module + "." + func);
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
+void Util::CallFunctionArgNoReturn(const std::string& module, const std::string& func,
+                                   const engine::Variant& obj) {
+  if (IScriptHost* host = ScriptHost()) host->CallFunctionArgNoReture(module + "." + func, obj);
 }
 
-struct DigestDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
+engine::Variant Util::CallFunctionAndReturn(const std::string& module, const std::string& func) {
+  IScriptHost* host = ScriptHost();
+  return host ? host->CallFunctionAndReture(module + "." + func) : engine::Variant();
+}
 
-class Md5 {
- public:
-  Md5() : ctx_(EVP_MD_CTX_new()) {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_md5(), nullptr) != 1)
-      throw std::runtime_error("MD5 is not available");
+engine::Variant Util::CallFunctionArgAndReturn(const std::string& module, const std::string& func,
+                                               const engine::Variant& obj) {
+  IScriptHost* host = ScriptHost();
+  return host ? host->CallFunctionArgAndReture(module + "." + func, obj) : engine::Variant();
+}
+
+void Util::CallFunctionArg2NoReturn(const std::string& func, const engine::Variant& obj,
+                                    const engine::Variant& obj2) {
+  if (IScriptHost* host = ScriptHost()) host->CallFunctionArg2NoReture(func, obj, obj2);
+}
+
+double Util::GetTimestamp() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now() - theDataTime)
+      .count();
+}
+
+std::string Util::Uid(const std::string& uid) {
+  size_t last = uid.rfind('_');
+  return last == std::string::npos ? uid : uid.substr(last + 1);
+}
+
+int32_t Util::Int(const engine::Variant& o) { return ToInteger<int32_t>("Int", o); }
+
+int64_t Util::Long(const engine::Variant& o) { return ToInteger<int64_t>("Long", o); }
+
+float Util::Float(const engine::Variant& o) {
+  float single;
+  if (o.IsBool()) {
+    single = o.AsBool() ? 1.0f : 0.0f;
+  } else if (o.IsString()) {
+    single = ParseNumber<float>("Float", o.AsString());
+  } else if (o.IsNumber()) {
+    double value = o.AsNumber();
+    if (!std::isfinite(value))
+      throw ConversionError(fmt::format("Float: not a finite number: {}", value));
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+      throw ConversionError(fmt::format("Float: value out of range: {}", value));
+    single = static_cast<float>(value);
+  } else {
+    throw ConversionError(fmt::format("Float: cannot convert {}", KindName(o)));
   }
-  void Update(const void* data, size_t size) { EVP_DigestUpdate(ctx_.get(), data, size); }
-  std::string HexDigest() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest, &length);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-      out += hex[digest[i] >> 4];
-      out += hex[digest[i] & 0xF];
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<EVP_MD_CTX, DigestDeleter> ctx_;
-};
-
-}  // namespace
-
-std::string Util::DataPath() {
-  engine::Device* device = DeviceOrNull();
-  std::string persistent = device ? device->persistentDataPath : std::string();
-  return persistent + "/" + Lower(Norvane::AppConst::AppName) + "/";
+  if (!std::isfinite(single))
+    throw ConversionError(fmt::format("Float: not a finite number: {}", single));
+  return static_cast<float>(RoundHalfEven(static_cast<double>(single) * 100.0) / 100.0);
 }
 
-std::string Util::AppContentPath() {
-  engine::Device* device = DeviceOrNull();
-  std::string dataPath = device ? device->dataPath : std::string();
-  if (device && device->platform == engine::Platform::Android)
-    return "jar:file://" + dataPath + "!/assets/";
-  return dataPath + "/StreamingAssets/";
+float Util::Random(float min, float max) {
+  // Inclusive at both ends: the generator's whole range maps onto [0, 1].
+  double t = static_cast<double>(Generator()()) / static_cast<double>(std::mt19937::max());
+  return static_cast<float>(min + t * (static_cast<double>(max) - min));
 }
 
-std::string Util::md5(const std::string& source) {
-  Md5 digest;
-  digest.Update(source.data(), source.size());
-  return digest.HexDigest();
+int32_t Util::Random(int32_t min, int32_t max) {
+  if (max <= min) return min;
+  return std::uniform_int_distribution<int32_t>(min, max - 1)(Generator());
 }
 
-std::string Util::md5file(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string("md5file() fail, error:") + std::strerror(errno));
-  Md5 digest;
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.gcount() > 0) digest.Update(buffer.data(), static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad())
-    throw std::runtime_error(std::string("md5file() fail, error:") + std::strerror(errno));
-  return digest.HexDigest();
+bool Util::NetAvailable() { return Device().reachability != engine::Reachability::NotReachable; }
+
+bool Util::IsWifi() { return Device().reachability == engine::Reachability::ViaLocalArea; }
+
+std::optional<std::string> Util::GetSystemInfo(int32_t infoIndex) {
+  if (infoIndex == 1) return Device().operatingSystem;
+  if (infoIndex == 2) return Device().deviceModel;
+  return std::nullopt;
+}
+
+std::string Util::GetFileText(const std::string& path) { return engine::io::ReadText(path); }
+
+void Util::LuaGC() {
+  if (IScriptHost* host = ScriptHost()) host->LuaGC();
+}
+
+void Util::ClearMemory() {
+  HostGC();
+  LuaGC();
+}
+
+void Util::ResetForTests() {
+  isLogOpen = isWarningOpen = isErrorOpen = isExceptionOpen = true;
+  userId = 0;
 }
