@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/Main.h"
+#include "app/ScriptExports.h"
 #include "assets/ObjectPoolManager.h"
 #include "assets/ResourceManager.h"
 #include "core/GameEvent2.h"
@@ -62,6 +63,7 @@ void MyFirstContext2::mapBindings() {
   auto& ui = AddAndBind<UIManager>(*host);
   auto& game = AddAndBind<GameManager>(*host);
   auto& lua = AddAndBind<LuaManager>(*host);
+  lua.SetExports(ScriptExports());
   injector_->BindAs<IScriptHost>(engine::Ref<LuaManager>(lua));
 
   injector_->Inject(resource);

@@ -10,3 +10,6 @@ void RegisterEngineTypes(binding::State& state);
 void RegisterManager(binding::State& state);
 void RegisterAppConst(binding::State& state);
 void RegisterLuaManager(binding::State& state);
+void RegisterUtil(binding::State& state);
+void RegisterTimerManager(binding::State& state);
+void RegisterScriptManagers(binding::State& state);

@@ -2,8 +2,8 @@
 #include "scripting/LuaManager.h"
 #include "scripting/binding/Binding.h"
 
-using Norvane::LuaManager;
 using engine::Variant;
+using Norvane::LuaManager;
 
 void RegisterLuaManager(binding::State& state) {
   binding::Class<LuaManager>(state, "Norvane", "LuaManager")

@@ -1,5 +1,5 @@
-#include "engine/Engine.h"
 #include "core/Util.h"
+#include "engine/Engine.h"
 #include "scripting/Exports.h"
 #include "scripting/binding/Binding.h"
 
@@ -14,8 +14,9 @@ engine::Engine& Current() {
 }  // namespace
 
 void RegisterEngineTypes(binding::State& state) {
-  binding::Class<engine::Object>(state, "", "Object")
-      .Var("name", [](const engine::Object& o) { return o.name(); });
+  binding::Class<engine::Object>(state, "", "Object").Var("name", [](const engine::Object& o) {
+    return o.name();
+  });
 
   binding::Class<engine::SceneObject>(state, "", "SceneObject")
       .Base<engine::Object>()
@@ -25,10 +26,8 @@ void RegisterEngineTypes(binding::State& state) {
       .Method("SetActive", &engine::SceneObject::SetActive)
       .Method("FindChild",
               [](engine::SceneObject& o, const std::string& path) { return o.FindChild(path); })
-      .Static("Find",
-              [](const std::string& path) { return Current().scene().Find(path); })
-      .Static("Destroy",
-              [](engine::SceneObject& o) { o.scene().Destroy(o); });
+      .Static("Find", [](const std::string& path) { return Current().scene().Find(path); })
+      .Static("Destroy", [](engine::SceneObject& o) { o.scene().Destroy(o); });
 
   binding::Class<engine::Component>(state, "", "Component")
       .Base<engine::Object>()
@@ -36,8 +35,10 @@ void RegisterEngineTypes(binding::State& state) {
       .Var("enabled", &engine::Component::enabled, &engine::Component::SetEnabled);
 
   binding::Library(state, "", "Application")
-      .Static("Quit", [] { Current().Quit(0); }, [](int code) { Current().Quit(code); })
-      .Static("OpenURL", [](const std::string& url) { Current().device().openedUrls.push_back(url); })
+      .Static(
+          "Quit", [] { Current().Quit(0); }, [](int code) { Current().Quit(code); })
+      .Static("OpenURL",
+              [](const std::string& url) { Current().device().openedUrls.push_back(url); })
       .StaticVar(
           "targetFrameRate", [] { return Current().device().targetFrameRate; },
           [](int rate) { Current().device().targetFrameRate = rate; })

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace binding {
+class State;
+}
+
+void RegisterResourceManager(binding::State& state);

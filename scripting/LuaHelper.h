@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "scripting/binding/LuaFunction.h"
+
+namespace Norvane {
+
+// A shell type named by its full name, for exported operations that take a type.
+struct TypeHandle {
+  std::string fullName;
+  std::type_index type;
+};
+
+// Static helpers written for the scripts.
+class LuaHelper {
+ public:
+  // The shell type with that full name ("Norvane.LuaManager"), or null.
+  static std::shared_ptr<TypeHandle> GetType(const std::string& classname);
+  static void RegisterType(std::string fullName, std::type_index type);
+
+  // Calls the function with the bytes (as a string), then logs their count.
+  static void OnCallLuaFunc(const std::string& data, const binding::LuaFunction& func);
+  // Logs the text and its length, then calls the function with it.
+  static void OnJsonCallFunc(const std::string& data, const binding::LuaFunction& func);
+
+  static void ResetForTests();
+
+ private:
+  static std::unordered_map<std::string, std::type_index> types_;
+};
+
+}  // namespace Norvane

@@ -1,0 +1,62 @@
+#include "core/Util.h"
+#include "scripting/Exports.h"
+#include "scripting/binding/Binding.h"
+
+namespace {
+struct UtilInstance {};  // scripts can make one; it carries nothing
+}  // namespace
+
+void RegisterUtil(binding::State& state) {
+  using engine::Variant;
+  binding::Class<UtilInstance>(state, "", "Util")
+      .New([] { return std::make_shared<UtilInstance>(); })
+      .StaticVar("DataPath", [] { return Util::DataPath(); })
+      .Static("AppContentPath", [] { return Util::AppContentPath(); })
+      .Static("GetRelativePath", [] { return Util::GetRelativePath(); })
+      .Static("CheckRuntimeFile", [] { return Util::CheckRuntimeFile(); })
+      .Static("md5", [](const std::string& s) { return Util::md5(s); })
+      .Static("md5file", [](const std::string& f) { return Util::md5file(f); })
+      .Static("SetLogLevel", [](int level) { Util::SetLogLevel(level); })
+      .Static("Log", [](const std::string& s) { Util::Log(s); })
+      .Static("LogWarning", [](const std::string& s) { Util::LogWarning(s); })
+      .Static("LogError", [](const std::string& s) { Util::LogError(s); })
+      .Static("CallFunctionNoReturn",
+              [](const std::string& m, const std::string& f) { Util::CallFunctionNoReturn(m, f); })
+      .Static("CallFunctionArgNoReturn",
+              [](const std::string& m, const std::string& f, const Variant& o) {
+                Util::CallFunctionArgNoReturn(m, f, o);
+              })
+      .Static("CallFunctionAndReturn",
+              [](const std::string& m, const std::string& f) {
+                return Util::CallFunctionAndReturn(m, f);
+              })
+      .Static("CallFunctionArgAndReturn",
+              [](const std::string& m, const std::string& f, const Variant& o) {
+                return Util::CallFunctionArgAndReturn(m, f, o);
+              })
+      .Static("CallFunctionArg2NoReturn",
+              [](const std::string& f, const Variant& a, const Variant& b) {
+                Util::CallFunctionArg2NoReturn(f, a, b);
+              })
+      .Static("GetTimestamp", [] { return Util::GetTimestamp(); })
+      .Static("Uid", [](const std::string& s) { return Util::Uid(s); })
+      .Static("Int", [](const Variant& v) { return Util::Int(v); })
+      .Static("Long", [](const Variant& v) { return static_cast<double>(Util::Long(v)); })
+      .Static("Float", [](const Variant& v) { return Util::Float(v); })
+      .Static("Random", [](float min, float max) { return Util::Random(min, max); })
+      .StaticVar("NetAvailable", [] { return Util::NetAvailable(); })
+      .StaticVar("IsWifi", [] { return Util::IsWifi(); })
+      .Static("GetSystemInfo",
+              [](int index) -> Variant {
+                auto info = Util::GetSystemInfo(index);
+                return info ? Variant(*info) : Variant();
+              })
+      .Static("GetFileText", [](const std::string& p) { return Util::GetFileText(p); })
+      .Static("CheckEnvironment", [] { return Util::CheckEnvironment(); })
+      .Static("HostGC", [] { Util::HostGC(); })
+      .Static("LuaGC", [] { Util::LuaGC(); })
+      .Static("ClearMemory", [] { Util::ClearMemory(); })
+      .StaticVar(
+          "userId", [] { return static_cast<double>(Util::userId); },
+          [](double id) { Util::userId = static_cast<int64_t>(id); });
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Registrations.h"
+#include "core/AppConst.h"
+#include "core/ServiceContext.h"
+#include "core/TimerManager.h"
+#include "core/Util.h"
+#include "engine/scene/SceneLoader.h"
+#include "scripting/LuaHelper.h"
+#include "scripting/LuaManager.h"
+#include "scripting/binding/ScriptError.h"
+#include "startup/GameManager.h"
+#include "tests/fixtures/ShellHarness.h"
+
+#ifndef EXPORTS_LIST
+#define EXPORTS_LIST ""
+#endif
+
+using Norvane::LuaManager;
+
+namespace {
+
+// A started shell whose Lua state is open with every export.
+class ScriptInterfaceTest : public ::testing::Test {
+ protected:
+  ScriptInterfaceTest() {
+    Norvane::GameManager::ResetForTests();
+    RegisterComponents(h.engine().components());
+    h.engine().device().persistentDataPath = ::testing::TempDir() + "interface";
+    engine::SceneLoader::Instantiate(h.engine(), nlohmann::json::parse(R"([
+      {"name": "Canvas", "children": [{"name": "UIRoot"}]},
+      {"name": "GameManager", "components": [{"type": "Main", "fields": {
+        "isReleaseResMode": false, "isUpdateModel": false, "isTestMode": true,
+        "isEditorRes": false}}]}])"));
+    host = GetComponent2<LuaManager>();
+    host->Open();
+  }
+  ~ScriptInterfaceTest() override {
+    Norvane::GameManager::ResetForTests();
+    Norvane::LuaHelper::ResetForTests();
+  }
+  void Run(const std::string& code) { host->lua->DoString(code); }
+  std::string Error(const std::string& code) {
+    try {
+      Run(code);
+    } catch (const binding::ScriptError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fixtures::ShellHarness h;
+  LuaManager* host = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScriptInterfaceTest, RegistryMatchesTheCheckedInList) {
+  std::vector<std::string> names = host->lua->core().exportNames();
+  std::sort(names.begin(), names.end());
+  // GAMESHELL_WRITE_EXPORTS=1 rewrites the list after an intended change.
+  if (std::getenv("GAMESHELL_WRITE_EXPORTS") != nullptr) {
+    std::ofstream out(EXPORTS_LIST);
+    for (auto& name : names) out << name << "\n";
+  }
+  std::ifstream in(EXPORTS_LIST);
+  ASSERT_TRUE(in) << EXPORTS_LIST;
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) expected.push_back(line);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), names.begin(), names.end(),
+                      std::back_inserter(missing));
+  std::set_difference(names.begin(), names.end(), expected.begin(), expected.end(),
+                      std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << "no longer exported: " << ::testing::PrintToString(missing);
+  EXPECT_TRUE(extra.empty()) << "add to the list: " << ::testing::PrintToString(extra);
+}
+
+TEST_F(ScriptInterfaceTest, RulesOfExposure) {
+  Run(R"(
+    assert(Norvane.AppConst.GameFrameRate == 30 and Norvane.AppConst.LuaBundleMode == 0)
+    assert(Norvane.AppConst.ExampleMode == 1 and Norvane.AppConst.AppName == "Brakkor")
+    Norvane.AppConst.SocketPort = 9000
+    assert(Norvane.AppConst.WebUrl == nil and Norvane.AppConst.UpdateCommonLimit == nil)
+    assert(Norvane.AppConst.New() ~= nil and Util.New() ~= nil)
+    local lua = Norvane.LuaHelper.GetLuaManager()
+    assert(lua:IsInitLua() and lua == Norvane.LuaHelper.GetLuaManager())
+    assert(tostring(lua) ~= nil)
+    assert(Norvane.LuaHelper.GetType("Norvane.LuaManager").FullName == "Norvane.LuaManager")
+    assert(Norvane.LuaHelper.GetType("LuaManager") == nil)
+    assert(Norvane.LuaHelper.GetGameManager().configManager == Norvane.LuaHelper.GetConfigManager())
+    assert(Util.md5("abc") == "900150983cd24fb0d6963f7d28e17f72")
+    assert(TimerManager.getTimeFmt(3725) == "01:02:05")
+  )");
+  EXPECT_EQ(Norvane::AppConst::SocketPort, 9000);
+  EXPECT_NE(Error("Norvane.LuaHelper.GetLuaManager():DoFile(1, 2, 3)")
+                .find("invalid arguments to method: Norvane.LuaManager.DoFile"),
+            std::string::npos);
+  EXPECT_NE(Error("Norvane.AppConst.AppName = 'x'"), "");  // a constant is read-only
+  // A shell error becomes a script error with its text.
+  EXPECT_NE(Error("Util.md5file('/no/such/file')").find("md5file() fail, error:"),
+            std::string::npos);
+  EXPECT_NE(Error("Util.Int('abc')"), "");
+}
+
+TEST_F(ScriptInterfaceTest, TimersFromScriptsWithBothCallbackForms) {
+  Run(R"(
+    fired = {}
+    TimerManager.AddTimer(0, function(o) fired[#fired + 1] = "lua:" .. o end, "a")
+    TimerManager.AddTimer2(0, function(o) fired[#fired + 1] = "bridge:" .. o end, "b")
+    local cb = TimeInfo.TimerCallBack.New(function(o) fired[#fired + 1] = "made:" .. o end)
+    TimerManager.AddTimer2(0, cb, "c")
+  )");
+  h.Step(3, 0.04);
+  Run("result = table.concat(fired, ',')");
+  EXPECT_EQ(host->GetObject("result").AsString(), "lua:a,bridge:b,made:c");
+  int live = host->lua->liveHandles();
+  Run("TimerManager.RemoveTimer(TimerManager.AddTimer(1000, function() end))");
+  EXPECT_EQ(host->lua->liveHandles(), live);  // the removed timer's function is released
+}
+
+TEST_F(ScriptInterfaceTest, LuaHelperCallbacksAndTheirLogLines) {
+  Util::SetLogLevel(3);
+  Run(R"(
+    got = nil
+    Norvane.LuaHelper.OnCallLuaFunc("\1\2\3", function(d) got = #d end)
+    Norvane.LuaHelper.OnJsonCallFunc("{}", function(d) json = d end)
+    Norvane.LuaHelper.OnJsonCallFunc("{}", nil)
+  )");
+  EXPECT_EQ(host->GetObject("got").AsNumber(), 3);
+  EXPECT_EQ(host->GetObject("json").AsString(), "{}");
+  EXPECT_EQ(h.logs().Count("OnCallLuaFunc length:>>3"), 1);
+  EXPECT_EQ(h.logs().Count("OnJsonCallback data:>>{} lenght:>>2"), 2);
+  Util::SetLogLevel(0);
+  h.logs().Clear();
+  Run("Norvane.LuaHelper.OnJsonCallFunc('{}', function(d) json2 = d end)");
+  EXPECT_EQ(host->GetObject("json2").AsString(), "{}");
+  EXPECT_EQ(h.logs().Count("OnJsonCallback"), 0);
+}
