@@ -201,6 +201,8 @@ TEST_F(SocketClientTest, FramesInPiecesWithGapsArriveWhole) {
   }
   // Header bytes alone, then bodies split over several reads.
   peer.SendChunks(Bytes(stream.begin(), stream.begin() + 20), 3, std::chrono::milliseconds(2));
+  // Registering again on a live connection keeps what is buffered.
+  client.OnRegister();
   peer.SendChunks(Bytes(stream.begin() + 20, stream.end()), 5000, std::chrono::milliseconds(2));
   ASSERT_TRUE(n.StepUntilCalls(1 + payloads.size()));
   for (size_t i = 0; i < payloads.size(); ++i) {
