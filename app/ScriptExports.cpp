@@ -4,6 +4,9 @@
 #include "assets/ResourceManager.h"
 #include "core/AppConst.h"
 #include "core/TimerManager.h"
+#include "net/ByteBuffer.h"
+#include "net/Exports.h"
+#include "net/NetworkManager.h"
 #include "scripting/Exports.h"
 #include "scripting/LuaHelper.h"
 #include "scripting/PanelManager.h"
@@ -30,15 +33,19 @@ void RegisterTypeNames(binding::State&) {
   LuaHelper::RegisterType("Norvane.PanelManager", typeid(PanelManager));
   LuaHelper::RegisterType("Norvane.SoundManager", typeid(SoundManager));
   LuaHelper::RegisterType("Norvane.GameManager", typeid(GameManager));
+  LuaHelper::RegisterType("Norvane.NetworkManager", typeid(NetworkManager));
+  LuaHelper::RegisterType("Norvane.ByteBuffer", typeid(ByteBuffer));
 }
 
 }  // namespace
 
 std::vector<Norvane::LuaManager::Export> ScriptExports() {
+  // Bases before their subclasses; LuaHelper after the managers it hands out.
   return {
-      RegisterEngineTypes,   RegisterManager,     RegisterUtil,           RegisterAppConst,
-      RegisterTimerManager,  RegisterLuaManager,  RegisterScriptManagers, RegisterResourceManager,
-      RegisterConfigManager, RegisterGameManager, RegisterVersionManager, RegisterDownloadManager,
-      RegisterLuaHelper,     RegisterTypeNames,
+      RegisterEngineTypes,   RegisterManager,      RegisterUtil,           RegisterAppConst,
+      RegisterTimerManager,  RegisterLuaManager,   RegisterScriptManagers, RegisterResourceManager,
+      RegisterConfigManager, RegisterGameManager,  RegisterVersionManager, RegisterDownloadManager,
+      RegisterByteBuffer,    RegisterSocketClient, RegisterNetworkManager, RegisterLuaHelper,
+      RegisterTypeNames,
   };
 }

@@ -1,5 +1,7 @@
 #include "net/ByteBuffer.h"
 
+#include "core/Util.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -12,10 +14,6 @@ namespace Norvane {
 namespace {
 
 // UTC milliseconds since 1970, with fractions.
-double UtcMilliseconds() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-}
 
 // The bytes as valid UTF-8: a leading UTF-8 mark makes the decoder take them as UTF-8
 // whatever they start with, and it replaces each invalid sequence with U+FFFD.
@@ -145,6 +143,6 @@ void ByteBuffer::Close() {
   position = 0;
 }
 
-void ByteBuffer::SetTimestamp() { timestamp = UtcMilliseconds(); }
+void ByteBuffer::SetTimestamp() { timestamp = Util::GetTimestamp(); }
 
 }  // namespace Norvane

@@ -280,9 +280,13 @@ TEST_F(SocketClientTest, ALateReadOfTheOldConnectionNeverReachesTheNewOne) {
   client.SendConnectFromIP(next.host(), next.port());
   ASSERT_TRUE(n.StepUntilCalls(2));
   ASSERT_TRUE(next.WaitForConnections(1));
-  // The old peer finishes its frame and resets: nothing of it may show.
-  peer.Send(Bytes(f.begin() + 10, f.end()));
-  peer.Reset();
+  // The old peer finishes its frame and resets: nothing of it may show. The client may
+  // already have closed that connection, so the peer's send can find a broken pipe.
+  try {
+    peer.Send(Bytes(f.begin() + 10, f.end()));
+    peer.Reset();
+  } catch (const std::exception&) {
+  }
   next.Send(TcpPeer::Frame(2, {5}));
   ASSERT_TRUE(n.StepUntilCalls(3));
   n.Settle();
