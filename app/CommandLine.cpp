@@ -19,7 +19,7 @@ N Number(const std::string& option, const std::string& text) {
 const char* CommandLineUsage() {
   return "usage: gameshell [--package DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
          "                 [--platform desktop|android] [--language N]\n"
-         "                 [--web-url URL] [--log-url URL]\n"
+         "                 [--web-url URL] [--log-url URL] [--game-server HOST:PORT]\n"
          "  --package DIR   the package to play (default: the built sample package)\n"
          "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
          "  --frames N      stop after N frames\n"
@@ -28,7 +28,8 @@ const char* CommandLineUsage() {
          "  --platform P    desktop (default) or android (package read through jar URLs)\n"
          "  --language N    the device's system language number (40, 41, 10 ...)\n"
          "  --web-url URL   root of the resource server (http or https)\n"
-         "  --log-url URL   the remote log endpoint\n";
+         "  --log-url URL   the remote log endpoint\n"
+         "  --game-server HOST:PORT  the game server the scripts connect to\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -65,6 +66,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.webUrl = value();
     } else if (a == "--log-url") {
       cl.logUrl = value();
+    } else if (a == "--game-server") {
+      const std::string& v = value();
+      size_t colon = v.rfind(':');
+      if (colon == std::string::npos || colon == 0)
+        throw std::invalid_argument("--game-server needs HOST:PORT, got \"" + v + "\"");
+      int port = Number<int>(a, v.substr(colon + 1));
+      if (port < 1 || port > 65535)
+        throw std::invalid_argument("--game-server port must be 1-65535, got \"" + v + "\"");
+      std::string host = v.substr(0, colon);
+      if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+      cl.gameServerHost = host;
+      cl.gameServerPort = port;
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }

@@ -17,6 +17,8 @@ struct CommandLine {
   std::optional<int> language;
   std::optional<std::string> webUrl;
   std::optional<std::string> logUrl;
+  std::optional<std::string> gameServerHost;
+  std::optional<int> gameServerPort;
   bool help = false;
 };
 

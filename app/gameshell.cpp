@@ -59,6 +59,10 @@ int Run(const CommandLine& cl) {
   }
   if (cl.webUrl) Norvane::AppConst::SetWebUrl(*cl.webUrl);
   if (cl.logUrl) Norvane::AppConst::SetLogUrl(*cl.logUrl);
+  if (cl.gameServerHost) {
+    Norvane::AppConst::SocketAddress = *cl.gameServerHost;
+    Norvane::AppConst::SocketPort = *cl.gameServerPort;
+  }
 
   engine::Engine engine(cl.fast ? engine::Clock::Mode::Manual : engine::Clock::Mode::Real);
   engine.log().AddSink(engine::ConsoleSink(stdout));
