@@ -128,24 +128,29 @@ engine::Variant LuaManager::Call(const std::string& funcName,
   return lua->CallFunction(funcName, args);
 }
 
-void LuaManager::CallFunctionNoReture(const std::string& funcName) { Call(funcName, {}); }
+void LuaManager::CallNoResult(const std::string& funcName, std::span<const engine::Variant> args) {
+  if (!lua || !lua->IsOpen()) return;
+  ScriptScope scope(*this);
+  lua->CallFunctionNoResult(funcName, args);
+}
+
+void LuaManager::CallFunctionNoReture(const std::string& funcName) { CallNoResult(funcName, {}); }
 
 void LuaManager::CallFunctionArgNoReture(const std::string& funcName, const engine::Variant& obj) {
-  engine::Variant args[] = {obj};
-  Call(funcName, args);
+  CallNoResult(funcName, {&obj, 1});
 }
 
 void LuaManager::CallFunctionArg2NoReture(const std::string& funcName, const engine::Variant& obj,
                                           const engine::Variant& obj2) {
   engine::Variant args[] = {obj, obj2};
-  Call(funcName, args);
+  CallNoResult(funcName, args);
 }
 
 void LuaManager::CallFunctionArg3NoReture(const std::string& funcName, const engine::Variant& obj,
                                           const engine::Variant& obj2,
                                           const engine::Variant& obj3) {
   engine::Variant args[] = {obj, obj2, obj3};
-  Call(funcName, args);
+  CallNoResult(funcName, args);
 }
 
 engine::Variant LuaManager::CallFunctionAndReture(const std::string& funcName) {

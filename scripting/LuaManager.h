@@ -76,6 +76,7 @@ class LuaManager : public Manager, public IScriptHost {
   enum class Pending { None, Close, Open };
 
   engine::Variant Call(const std::string& funcName, std::span<const engine::Variant> args);
+  void CallNoResult(const std::string& funcName, std::span<const engine::Variant> args);
   void CloseNow();
   void OpenNow();
   void InstallPrint();

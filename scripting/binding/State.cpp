@@ -161,6 +161,18 @@ engine::Variant State::CallFunction(std::string_view name, std::span<const engin
   return function->CallWith(args);
 }
 
+void State::CallFunctionNoResult(std::string_view name, std::span<const engine::Variant> args) {
+  internal::CallFrame frame(core_);
+  if (!frame.ready()) return;
+  lua_State* L = frame.L();
+  if (!PushByName(L, name) || !lua_isfunction(L, -1)) {
+    core_->Write(engine::LogType::Warning, "script function not found: " + std::string(name));
+    return;  // the frame restores the stack
+  }
+  for (const engine::Variant& arg : args) internal::PushVariant(L, arg);
+  frame.Run(static_cast<int>(args.size()), 0);
+}
+
 engine::Variant State::GetObject(std::string_view name) {
   if (!core_->open()) return {};
   lua_State* L = core_->L();

@@ -61,6 +61,9 @@ class State {
   // Calls the named function with the arguments; returns its first result, nil
   // when it is missing (one log line). A script error throws ScriptError.
   engine::Variant CallFunction(std::string_view name, std::span<const engine::Variant> args = {});
+  // The same without a result; resolves the name afresh on every call, which is as cheap as
+  // validating a cached handle.
+  void CallFunctionNoResult(std::string_view name, std::span<const engine::Variant> args = {});
   // The value with that dotted name as a host value; nil when the path or the value is missing.
   engine::Variant GetObject(std::string_view name);
 
