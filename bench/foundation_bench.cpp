@@ -56,6 +56,18 @@ void FrameWithComponents(benchmark::State& state) {
 }
 BENCHMARK(FrameWithComponents);
 
+// The same components, updated by a plain loop: what the frame adds beyond the calls.
+void PlainLoopOverTheSameComponents(benchmark::State& state) {
+  engine::Engine engine(engine::Clock::Mode::Manual);
+  std::vector<engine::Component*> items;
+  for (int i = 0; i < 10000; ++i)
+    items.push_back(&engine.scene().CreateObject("o").AddComponent<Ticker>());
+  for (auto _ : state)
+    for (engine::Component* c : items) c->Update();
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(PlainLoopOverTheSameComponents);
+
 struct Virtual {
   virtual ~Virtual() = default;
   virtual void Update() = 0;
