@@ -97,7 +97,11 @@ void CopyRoot(const fs::path& from, const fs::path& to) {
     CheckListedPath(relative);
     if (entry.is_symlink())
       throw PackError(entry.path().string() + " is a symbolic link; packages hold plain files");
-    if (entry.is_directory()) continue;
+    if (entry.is_directory()) {
+      fs::create_directories(to / relative, ec);
+      if (ec) throw PackError("cannot create " + (to / relative).string() + ": " + ec.message());
+      continue;
+    }
     if (!entry.is_regular_file()) throw PackError(entry.path().string() + " is not a regular file");
     bool generated =
         relative == kAndroidIndex || (it.depth() == 1 && entry.path().filename() == kFileList);
