@@ -7,7 +7,6 @@ namespace {
 
 using Norvane::GameManager;
 using namespace startuptest;
-using Lines = std::vector<std::string>;
 
 class GameManagerTest : public StartupTest {
  protected:

@@ -61,6 +61,8 @@ class MessageTrace : public engine::Lifetime {
   }
 };
 
+using Lines = std::vector<std::string>;
+
 inline std::string Read(const fs::path& file) { return engine::io::ReadFileBytes(file); }
 
 inline void Write(const fs::path& file, const std::string& bytes) {
