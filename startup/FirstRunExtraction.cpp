@@ -1,8 +1,14 @@
 #include "startup/FirstRunExtraction.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "core/GameEvent2.h"
@@ -49,6 +55,14 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   }
 }
 
+bool FlushFileSystem(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 // Refuses to delete anything but an absolute folder below the root of the file system.
 bool SafeToDelete(const fs::path& folder) {
   return folder.is_absolute() && folder.has_relative_path() && folder.relative_path() != ".";
@@ -78,9 +92,16 @@ void FirstRunExtraction::SendProgress() {
       std::vector<int32_t>{owner_.curExtractFile, owner_.allNeedExtractFile});
 }
 
-bool FirstRunExtraction::CopyLocalFile(const std::string& from, const std::string& to) {
+bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& bytes, Write mode) {
   try {
-    engine::io::WriteFileAtomic(to, engine::io::ReadFileBytes(from));
+    if (mode == Write::Atomic) {
+      engine::io::WriteFileAtomic(to, bytes);
+      return true;
+    }
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw engine::io::FileError("cannot write " + to);
     return true;
   } catch (const engine::io::FileError& e) {
     Fail(e.what());
@@ -88,10 +109,26 @@ bool FirstRunExtraction::CopyLocalFile(const std::string& from, const std::strin
   }
 }
 
-engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, bool* ok) {
+bool FirstRunExtraction::CopyLocalFile(const std::string& from, const std::string& to, Write mode) {
+  if (mode == Write::Atomic) {
+    try {
+      return WriteBytes(to, engine::io::ReadFileBytes(from), mode);
+    } catch (const engine::io::FileError& e) {
+      Fail(e.what());
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) Fail("cannot copy " + from + ": " + ec.message());
+  return !ec;
+}
+
+engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, bool* ok,
+                                             Write mode) {
   *ok = false;
   if (!android()) {
-    *ok = CopyLocalFile(from, to);
+    *ok = CopyLocalFile(from, to, mode);
     co_return;
   }
   auto request = owner_.engine().http().Get(from);
@@ -101,13 +138,7 @@ engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, b
     Fail(request->error().empty() ? "cannot read " + from : request->error());
     co_return;
   }
-  try {
-    engine::io::WriteFileAtomic(to, request->bytes());
-  } catch (const engine::io::FileError& e) {
-    Fail(e.what());
-    co_return;
-  }
-  *ok = true;
+  *ok = WriteBytes(to, request->bytes(), mode);
 }
 
 engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string dataPath,
@@ -123,10 +154,10 @@ engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string d
   bool ok = false;
   if (android()) {
     engine::RoutineHandle copy =
-        owner_.StartRoutine(CopyFile(resPath + model + "/files.txt", list, &ok));
+        owner_.StartRoutine(CopyFile(resPath + model + "/files.txt", list, &ok, Write::Plain));
     co_await copy;
   } else {
-    ok = CopyLocalFile(resPath + model + "/files.txt", list);
+    ok = CopyLocalFile(resPath + model + "/files.txt", list, Write::Plain);
   }
   if (!ok) co_return;
 
@@ -156,10 +187,10 @@ engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string d
     fs::create_directories(target->parent_path(), ec);
     if (android()) {
       engine::RoutineHandle copy =
-          owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok));
+          owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok, Write::Plain));
       co_await copy;
     } else {
-      ok = CopyLocalFile(resPath + path, target->string());
+      ok = CopyLocalFile(resPath + path, target->string(), Write::Plain);
     }
     if (!ok) co_return;
     double now = owner_.engine().clock().RealTime();
@@ -228,11 +259,16 @@ engine::Routine FirstRunExtraction::Run() {
     co_await copy;
     if (failed_) co_return;
   }
+  // The listed files reach the disk before "Version.txt" can mark the folder complete.
+  if (!FlushFileSystem(dataPath)) {
+    Fail("cannot flush " + dataPath + ": " + std::strerror(errno));
+    co_return;
+  }
   for (std::string name : {"Config.txt", "Version.txt"}) {
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(name));
     bool ok = false;
     engine::RoutineHandle copy =
-        owner_.StartRoutine(CopyFile(resPath + name, dataPath + name, &ok));
+        owner_.StartRoutine(CopyFile(resPath + name, dataPath + name, &ok, Write::Atomic));
     co_await copy;
     if (!ok) co_return;
   }
