@@ -1,8 +1,14 @@
 #include "startup/FirstRunExtraction.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "core/GameEvent2.h"
@@ -49,6 +55,14 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   }
 }
 
+bool FlushFileSystem(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 // Refuses to delete anything but an absolute folder below the root of the file system.
 bool SafeToDelete(const fs::path& folder) {
   return folder.is_absolute() && folder.has_relative_path() && folder.relative_path() != ".";
@@ -67,44 +81,68 @@ void FirstRunExtraction::Fail(std::string why) {
   Util::LogError("extraction failed: " + failure_);
 }
 
-void FirstRunExtraction::Progress(int64_t size) {
+void FirstRunExtraction::Count(int64_t size) {
   extracted_ += size;
   owner_.curExtractFile = Saturate(extracted_);
+}
+
+void FirstRunExtraction::SendProgress() {
   Messenger::Broadcast<std::vector<int32_t>>(
       GameEvent2::ExtractFileProgress,
       std::vector<int32_t>{owner_.curExtractFile, owner_.allNeedExtractFile});
 }
 
-engine::Routine FirstRunExtraction::CopyFile(const std::string& from, const std::string& to,
-                                             bool* ok) {
-  *ok = false;
-  if (android()) {
-    auto request = owner_.engine().http().Get(from);
-    co_await engine::WaitOperation(request);
-    if (!request->succeeded()) {
-      Fail(request->error().empty() ? "cannot read " + from : request->error());
-      co_return;
+bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& bytes, Write mode) {
+  try {
+    if (mode == Write::Atomic) {
+      engine::io::WriteFileAtomic(to, bytes);
+      return true;
     }
-    try {
-      engine::io::WriteFileAtomic(to, request->bytes());
-    } catch (const engine::io::FileError& e) {
-      Fail(e.what());
-      co_return;
-    }
-  } else {
-    try {
-      engine::io::WriteFileAtomic(to, engine::io::ReadFileBytes(from));
-    } catch (const engine::io::FileError& e) {
-      Fail(e.what());
-      co_return;
-    }
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw engine::io::FileError("cannot write " + to);
+    return true;
+  } catch (const engine::io::FileError& e) {
+    Fail(e.what());
+    return false;
   }
-  *ok = true;
 }
 
-engine::Routine FirstRunExtraction::CopyModel(const std::string& resPath,
-                                              const std::string& dataPath,
-                                              const std::string& model) {
+bool FirstRunExtraction::CopyLocalFile(const std::string& from, const std::string& to, Write mode) {
+  if (mode == Write::Atomic) {
+    try {
+      return WriteBytes(to, engine::io::ReadFileBytes(from), mode);
+    } catch (const engine::io::FileError& e) {
+      Fail(e.what());
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) Fail("cannot copy " + from + ": " + ec.message());
+  return !ec;
+}
+
+engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, bool* ok,
+                                             Write mode) {
+  *ok = false;
+  if (!android()) {
+    *ok = CopyLocalFile(from, to, mode);
+    co_return;
+  }
+  auto request = owner_.engine().http().Get(from);
+  engine::WaitOperation done(request);
+  co_await done;
+  if (!request->succeeded()) {
+    Fail(request->error().empty() ? "cannot read " + from : request->error());
+    co_return;
+  }
+  *ok = WriteBytes(to, request->bytes(), mode);
+}
+
+engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string dataPath,
+                                              std::string model) {
   if (!engine::io::IsSafeRelativePath(model) || model.find('/') != std::string::npos) {
     Fail("model name refused: \"" + model + "\"");
     co_return;
@@ -114,7 +152,13 @@ engine::Routine FirstRunExtraction::CopyModel(const std::string& resPath,
   Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + "files.txt");
   std::string list = dataPath + model + "/files.txt";
   bool ok = false;
-  co_await owner_.StartRoutine(CopyFile(resPath + model + "/files.txt", list, &ok));
+  if (android()) {
+    engine::RoutineHandle copy =
+        owner_.StartRoutine(CopyFile(resPath + model + "/files.txt", list, &ok, Write::Plain));
+    co_await copy;
+  } else {
+    ok = CopyLocalFile(resPath + model + "/files.txt", list, Write::Plain);
+  }
   if (!ok) co_return;
 
   std::vector<std::string> lines;
@@ -136,11 +180,18 @@ engine::Routine FirstRunExtraction::CopyModel(const std::string& resPath,
       co_return;
     }
     const std::string& path = fields[0];
-    Progress(size);
+    Count(size);
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(path));
+    SendProgress();
     fs::remove(*target, ec);
     fs::create_directories(target->parent_path(), ec);
-    co_await owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok));
+    if (android()) {
+      engine::RoutineHandle copy =
+          owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok, Write::Plain));
+      co_await copy;
+    } else {
+      ok = CopyLocalFile(resPath + path, target->string(), Write::Plain);
+    }
     if (!ok) co_return;
     double now = owner_.engine().clock().RealTime();
     if (now - sliceStart_ > 0.1) {
@@ -158,6 +209,11 @@ engine::Routine FirstRunExtraction::Run() {
 
   std::error_code ec;
   fs::path data(dataPath);
+  // Without a persistent folder the data path would be a folder at the file system's root.
+  if (owner_.engine().device().persistentDataPath.empty()) {
+    Fail("no persistent data folder is set");
+    co_return;
+  }
   if (fs::exists(data, ec)) {
     if (!SafeToDelete(data)) {
       Fail("refusing to delete the data folder " + dataPath);
@@ -199,13 +255,21 @@ engine::Routine FirstRunExtraction::Run() {
   }
 
   for (const std::string& model : models) {
-    co_await owner_.StartRoutine(CopyModel(resPath, dataPath, model));
+    engine::RoutineHandle copy = owner_.StartRoutine(CopyModel(resPath, dataPath, model));
+    co_await copy;
     if (failed_) co_return;
   }
-  for (const char* name : {"Config.txt", "Version.txt"}) {
+  // The listed files reach the disk before "Version.txt" can mark the folder complete.
+  if (!FlushFileSystem(dataPath)) {
+    Fail("cannot flush " + dataPath + ": " + std::strerror(errno));
+    co_return;
+  }
+  for (std::string name : {"Config.txt", "Version.txt"}) {
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(name));
     bool ok = false;
-    co_await owner_.StartRoutine(CopyFile(resPath + name, dataPath + name, &ok));
+    engine::RoutineHandle copy =
+        owner_.StartRoutine(CopyFile(resPath + name, dataPath + name, &ok, Write::Atomic));
+    co_await copy;
     if (!ok) co_return;
   }
   succeeded_ = true;

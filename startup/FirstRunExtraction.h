@@ -24,12 +24,19 @@ class FirstRunExtraction {
   const std::string& failure() const { return failure_; }
 
  private:
-  engine::Routine CopyModel(const std::string& resPath, const std::string& dataPath,
-                            const std::string& model);
-  // Copies one packaged file to the data folder; false (and the failure noted) on error.
-  engine::Routine CopyFile(const std::string& from, const std::string& to, bool* ok);
+  // Routine parameters are taken by value: the frame outlives the caller's temporaries.
+  engine::Routine CopyModel(std::string resPath, std::string dataPath, std::string model);
+  // Copies one packaged file to the data folder and sets *ok; the failure is noted. On
+  // Android by web request (at least one frame); elsewhere at once, within this frame.
+  // Listed files go to a freshly emptied folder and are written plainly (one flush of the file
+  // system follows them); "Config.txt" and "Version.txt" replace their targets atomically.
+  enum class Write { Plain, Atomic };
+  engine::Routine CopyFile(std::string from, std::string to, bool* ok, Write mode);
+  bool CopyLocalFile(const std::string& from, const std::string& to, Write mode);
+  bool WriteBytes(const std::string& to, const std::string& bytes, Write mode);
   void Fail(std::string why);
-  void Progress(int64_t size);
+  void Count(int64_t size);
+  void SendProgress();
   bool android() const;
 
   Norvane::GameManager& owner_;

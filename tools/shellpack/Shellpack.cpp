@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/shellpack/BundleCommand.h"
+#include "tools/shellpack/PackageCommand.h"
 
 namespace shellpack {
 
@@ -11,6 +12,9 @@ namespace {
 constexpr Command kCommands[] = {
     {"bundle", "DESCRIPTION.json OUTDIR",
      "build content bundles and the manifest bundle \"StreamingAssets\"", RunBundleCommand},
+    {"package", "CONTENT OUT",
+     "build a package: start scene, packaged content, bundles, files.txt and the Android index",
+     RunPackageCommand},
 };
 
 void PrintUsage(std::ostream& err) {
