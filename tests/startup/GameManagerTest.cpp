@@ -1,6 +1,8 @@
 #include "startup/GameManager.h"
 
+#include "core/ServiceContext.h"
 #include "core/Util.h"
+#include "scripting/LuaManager.h"
 #include "tests/startup/StartupFixture.h"
 
 namespace {
@@ -15,6 +17,8 @@ class GameManagerTest : public StartupTest {
     fs::create_directories(data() / "Common");
     Write(data() / "Version.txt", "framework-1.0.0\ncommon-1\n");
     if (!config.empty()) Write(data() / "Config.txt", config);
+    Write(data() / "Logic/Game.lua",
+          "Game = { Init = function() initCalls = (initCalls or 0) + 1 end }\n");
   }
 };
 
@@ -67,6 +71,10 @@ TEST_F(GameManagerTest, NoUpdateStartRunsMessageByMessageInsideMainsCreation) {
   EXPECT_EQ(trace->lines, (Lines{"StartGame", "begin_read_config", "BeginUpdateVersion",
                                  "OnUpdataComplete", "EndUpdateVersion"}));
   EXPECT_TRUE(GameManager::initialize);
+  // "Game.Init" has run before the creation returned.
+  auto* lua = GetComponent2<Norvane::LuaManager>();
+  ASSERT_NE(lua, nullptr);
+  EXPECT_EQ(lua->GetObject("initCalls").AsNumber(), 1);
   EXPECT_EQ(h.engine().device().targetFrameRate, 30);
   EXPECT_EQ(h.engine().device().sleepTimeout, engine::sleep_timeout::kNeverSleep);
   EXPECT_TRUE(h.engine().device().runInBackground);
