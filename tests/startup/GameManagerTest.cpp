@@ -127,3 +127,28 @@ TEST_F(GameManagerTest, ExtractionDecision) {
 }
 
 }  // namespace
+
+TEST_F(GameManagerTest, ReOpenLuaStartsAFreshStateTwoFramesLaterWithoutGameClose) {
+  InstalledData("language-10\n");
+  Write(data() / "Logic/Game.lua",
+        "Game = { Init = function() initCalls = (initCalls or 0) + 1 end,\n"
+        "         Close = function() Util.Log('Game.Close called') end }\n");
+  Start(false);
+  auto* lua = GetComponent2<Norvane::LuaManager>();
+  ASSERT_NE(lua, nullptr);
+  lua->lua->DoString("marker = true");
+  GetComponent2<GameManager>()->ReOpenLua();
+  EXPECT_TRUE(lua->IsInitLua());  // nothing happens inside the call
+  h.Step();
+  EXPECT_FALSE(lua->IsInitLua());  // closed at the next frame
+  h.Step();
+  EXPECT_TRUE(lua->IsInitLua());                  // and open again one frame later
+  EXPECT_TRUE(lua->GetObject("marker").IsNil());  // a fresh state
+  EXPECT_EQ(lua->GetObject("initCalls").AsNumber(), 1);
+  EXPECT_EQ(h.logs().Count("Game.Close called"), 0);
+  // Release tells the scripts, while the state is still there.
+  h.scene().Destroy(*h.scene().Find("GameManager"));
+  h.Step();
+  EXPECT_EQ(h.logs().Count("Game.Close called"), 1);
+  EXPECT_EQ(h.logs().Count("~GameManager was destroyed"), 1);
+}
