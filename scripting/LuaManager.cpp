@@ -48,7 +48,12 @@ void LuaManager::OnOpen() {
 void LuaManager::OpenNow() {
   if (lua) CloseNow();  // one script world at a time
   loader = std::make_shared<LuaLoader>();
-  lua = std::make_unique<binding::State>(engine().log());
+  // The binding layer's warnings (a missing function, a value type scripts cannot see)
+  // follow the warning gate; errors always reach the log.
+  lua = std::make_unique<binding::State>([](engine::LogType type, const std::string& message) {
+    if (type == engine::LogType::Warning && !Util::isWarningOpen) return;
+    Util::Write(type, message);
+  });
   lua_State* L = lua->L();
   OpenNativeModules(L);
   lua_settop(L, 0);
