@@ -265,9 +265,10 @@ void Scene::FlushDestroyed() {
     if (SceneObject* o = ref.get()) DestroyObjectNow(*o);
 }
 
-void Scene::DestroyComponentNow(Component& c) {
-  if (c.destroying_) return;
+bool Scene::RunDestructionHooks(Component& c) {
+  if (c.destroying_) return false;
   c.destroying_ = true;
+  // Its routines stop before its destruction hook runs.
   engine_.routines().StopAll(c);
   if (c.live_) {
     c.live_ = false;
@@ -276,6 +277,11 @@ void Scene::DestroyComponentNow(Component& c) {
   }
   if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
   Unregister(c);
+  return true;
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+  if (!RunDestructionHooks(c)) return;
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
@@ -285,19 +291,8 @@ void Scene::DestroyObjectNow(SceneObject& object) {
   if (object.destroying_) return;
   object.destroying_ = true;
   // Components in addition order, then the children; the object goes last.
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.destroying_) continue;
-    c.destroying_ = true;
-    engine_.routines().StopAll(c);
-    if (c.live_) {
-      c.live_ = false;
-      Unregister(c);
-      Guarded(c, "OnDisable", [&] { c.OnDisable(); });
-    }
-    if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
-    Unregister(c);
-  }
+  for (size_t i = 0; i < object.components_.size(); ++i)
+    RunDestructionHooks(*object.components_[i]);
   while (!object.children_.empty()) DestroyObjectNow(*object.children_.front());
   auto& siblings = SiblingsOf(object);
   auto it = std::find_if(siblings.begin(), siblings.end(),

@@ -81,6 +81,8 @@ class Scene {
   void Unregister(Component& c);
   void DestroyObjectNow(SceneObject& object);
   void DestroyComponentNow(Component& c);
+  // OnDisable and OnDestroy of a component that is not being destroyed yet; false otherwise.
+  bool RunDestructionHooks(Component& c);
   std::vector<std::unique_ptr<SceneObject>>& SiblingsOf(SceneObject& object);
   void ActivateTree(SceneObject& object);
   std::vector<Component*> CollectLoaded(SceneObject& object);
