@@ -110,8 +110,10 @@ void CopyRoot(const fs::path& from, const fs::path& to) {
   if (ec) throw PackError("cannot read " + from.string() + ": " + ec.message());
 }
 
-PackagedModel ListModel(const fs::path& root, const std::string& name) {
-  std::vector<std::string> paths;
+// `extra`: files at the root that belong to this model (the manifest bundle of the base model).
+PackagedModel ListModel(const fs::path& root, const std::string& name,
+                        const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> paths = extra;
   std::error_code ec;
   const fs::path folder = root / name;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
@@ -215,12 +217,31 @@ std::vector<PackagedModel> PackageBuilder::Build(const fs::path& contentArg,
   std::sort(names.begin(), names.end());
   if (names.empty()) throw PackError(root.string() + " holds no model folder");
 
+  // Files at the root besides the settings, the versions and the index (the manifest
+  // bundle) travel with the base model, so extraction and updates carry them too.
+  std::vector<std::string> rootFiles;
+  for (const auto& entry : fs::directory_iterator(stagedRoot)) {
+    std::string file = entry.path().filename().string();
+    if (entry.is_regular_file() && file != "Config.txt" && file != "Version.txt" &&
+        file != kAndroidIndex)
+      rootFiles.push_back(file);
+  }
+  auto isBase = [](const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower == "common";
+  };
+  auto base = std::find_if(names.begin(), names.end(), isBase);
+  const std::string& baseModel = base != names.end() ? *base : names.front();
+
   std::vector<PackagedModel> models;
   int64_t total = 0;
   std::string index;
   for (const std::string& name : names) {
     CheckModelName(name);
-    models.push_back(ListModel(stagedRoot, name));
+    models.push_back(
+        ListModel(stagedRoot, name, name == baseModel ? rootFiles : std::vector<std::string>{}));
     total += models.back().bytes;
     if (total > kMaxSize) throw PackError("the listed files add up to more than 2 GiB - 1 byte");
     index += (index.empty() ? "" : "-") + name;

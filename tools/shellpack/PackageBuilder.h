@@ -22,9 +22,11 @@ struct PackagedModel {
 // The root must hold "Config.txt" and "Version.txt" (kept as given). Every folder directly
 // under the root is a model; it gets a "files.txt" listing each file under it as
 // "path|md5|size" (path relative to the root, "/" separated, lower-case hex MD5, byte order
-// of paths), and the root gets "forAndriodFiles.txt" = models joined by "-" + ";" + the
-// total of all listed sizes. Checked-in lists are replaced. The package is assembled in a
-// sibling folder of OUT and renamed into place, so a failure leaves OUT as it was.
+// of paths). The other files at the root, such as the manifest bundle, are listed with the
+// base model "common" (any case), or the first model when there is none. The root gets
+// "forAndriodFiles.txt" = models joined by "-" + ";" + the total of all listed sizes.
+// Checked-in lists are replaced. The package is assembled in a sibling folder of OUT and
+// renamed into place, so a failure leaves OUT as it was.
 class PackageBuilder {
  public:
   static constexpr const char* kBundleDescription = "bundles.json";

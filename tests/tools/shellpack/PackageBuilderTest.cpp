@@ -69,6 +69,16 @@ TEST_F(PackageBuilderTest, WritesListsIndexAndCopiesContentByteForByte) {
   EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"content", "package"}));
 }
 
+TEST_F(PackageBuilderTest, RootFilesTravelWithTheBaseModel) {
+  Write(root() / "StreamingAssets", "manifest");
+  Write(root() / "Common/a.txt", "a");
+  shellpack::PackageBuilder::Build(content(), out());
+  std::string common = engine::io::ReadFileBytes(out() / "StreamingAssets/Common/files.txt");
+  EXPECT_NE(common.find("StreamingAssets|"), std::string::npos) << common;
+  std::string other = engine::io::ReadFileBytes(out() / "StreamingAssets/A/files.txt");
+  EXPECT_EQ(other.find("StreamingAssets|"), std::string::npos) << other;
+}
+
 TEST_F(PackageBuilderTest, RebuildReplacesTheOldPackageWithTheSameBytes) {
   PackageBuilder::Build(content(), out());
   std::string first = Read(out() / "StreamingAssets/B/files.txt");
