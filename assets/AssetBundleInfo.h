@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/bundle/AssetBundle.h"
@@ -7,7 +8,7 @@
 
 namespace Norvane {
 
-// A loaded (or loading) bundle with its reference count.
+// A loaded (or loading) bundle with its reference count (plain record).
 class AssetBundleInfo {
  public:
   AssetBundleInfo() = default;
