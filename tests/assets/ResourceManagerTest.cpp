@@ -4,12 +4,14 @@
 
 #include <map>
 
+#include "assets/Exports.h"
 #include "core/AppConst.h"
 #include "core/GameEvent2.h"
 #include "core/Messenger.h"
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture.h"
 #include "engine/bundle/TextAsset.h"
+#include "scripting/binding/Binding.h"
 #include "tests/assets/BundleFixture.h"
 
 namespace {
@@ -436,6 +438,53 @@ TEST_F(ResourceManagerTest, RootSwitchFailsOpensInFlight) {
   EXPECT_EQ(h.logs().Count("FaildOnAsyncLoadAsset--->>>p.assetpak"), 1);
   EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);  // nothing opened from the old root
   EXPECT_TRUE(rm->m_LoadRequests.empty());
+}
+
+}  // namespace
+
+// --- Script forms --------------------------------------------------------------------------
+
+namespace {
+
+class ResourceManagerScriptTest : public BundleFixture {};
+
+TEST_F(ResourceManagerScriptTest, ScriptFormsCallOnceAndReleaseEveryFunction) {
+  WritePackage(assettest::Pqr());
+  WriteContent(packRoot, "s.assetpak");
+  Start();
+  binding::State lua(h.engine().log());
+  binding::Class<engine::Object>(lua, "", "Object").Var("name", [](const engine::Object& o) {
+    return o.name();
+  });
+  binding::Class<engine::SceneObject>(lua, "", "SceneObject").Base<engine::Object>();
+  binding::Class<engine::Component>(lua, "", "Component").Base<engine::Object>();
+  binding::Class<Manager>(lua, "", "Manager").Base<engine::Component>();
+  RegisterResourceManager(lua);
+  const int baseline = lua.liveHandles();
+
+  lua.DoString(R"(
+    local rm = Norvane.ResourceManager.GetIns()
+    got = {}
+    local function note(a, p) got[#got + 1] = tostring(p) .. ":" .. (a and a.name or "nil") end
+    rm:LoadAssetAsync("P", "atlas", AssetType.Texture, note, "one")
+    rm:LoadAssetNeedUnloadAsync("P", "nothing", AssetType.Sprite, note, "two")
+    rm:LoadAssetNeedUnloadAsyncForHost("P", "icon", AssetType.Sprite, note, 3)
+    rm:LoadGameObjectAsync("S", "Panel", nil)
+    rm:LoadGameObjectAsync("S", "Panel", note, "copy")
+    assert(#got == 0)
+  )");
+  EXPECT_GT(lua.liveHandles(), baseline);
+  // S opens in one frame, P behind its two dependencies.
+  h.Step(10);
+  lua.DoString("result = table.concat(got, ',')");
+  EXPECT_EQ(lua.GetObject("result").AsString(), "copy:Panel,one:atlas,two:nil,3:icon");
+  EXPECT_EQ(lua.liveHandles(), baseline);
+  EXPECT_EQ(Count("p.assetpak"), 3);  // one with the batched release, two with the script
+  EXPECT_EQ(Count("s.assetpak"), 2);  // the two copies' monitors
+  EXPECT_EQ(rm->waitUnloadAssets, Strings{"p.assetpak"});
+
+  EXPECT_THROW(lua.DoString("Norvane.ResourceManager.GetIns():LoadAsset('P')"),
+               binding::ScriptError);
 }
 
 }  // namespace
