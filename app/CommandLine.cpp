@@ -19,7 +19,7 @@ N Number(const std::string& option, const std::string& text) {
 const char* CommandLineUsage() {
   return "usage: gameshell [--package DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
          "                 [--platform desktop|android] [--language N]\n"
-         "                 [--web-url URL] [--log-url URL]\n"
+         "                 [--web-url URL] [--log-url URL] [--answer ok|cancel]\n"
          "  --package DIR   the package to play (default: the built sample package)\n"
          "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
          "  --frames N      stop after N frames\n"
@@ -28,7 +28,9 @@ const char* CommandLineUsage() {
          "  --platform P    desktop (default) or android (package read through jar URLs)\n"
          "  --language N    the device's system language number (40, 41, 10 ...)\n"
          "  --web-url URL   root of the resource server (http or https)\n"
-         "  --log-url URL   the remote log endpoint\n";
+         "  --log-url URL   the remote log endpoint\n"
+         "  --answer A      press ok or cancel on every message box (else, on a terminal,\n"
+         "                  the keys o and c answer it)\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -65,6 +67,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.webUrl = value();
     } else if (a == "--log-url") {
       cl.logUrl = value();
+    } else if (a == "--answer") {
+      const std::string& answer = value();
+      if (answer != "ok" && answer != "cancel")
+        throw std::invalid_argument("--answer is ok or cancel, got \"" + answer + "\"");
+      cl.answer = answer;
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }

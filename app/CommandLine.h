@@ -17,6 +17,8 @@ struct CommandLine {
   std::optional<int> language;
   std::optional<std::string> webUrl;
   std::optional<std::string> logUrl;
+  // "ok" or "cancel": the button pressed on every message box that waits (unattended runs).
+  std::optional<std::string> answer;
   bool help = false;
 };
 
