@@ -79,6 +79,9 @@ void UIManager::OnOpenWindow(const std::string& path, const std::shared_ptr<Pane
   BaseCtrl* ctrl = createUICtrl(name);
   if (ctrl == nullptr) return;
   std::string key = name + "Ctrl";
+  // A panel destroyed from outside (a scene unload) leaves its controller open: give its
+  // bundle back and open afresh.
+  if (ctrl->isOpened && !ctrl->panelData->panel) ctrl->Close();
   if (ctrl->isOpened) {
     if (given && !given->data.IsNil())
       Util::LogWarning(path + " is already open: the new request's payload is not shown");

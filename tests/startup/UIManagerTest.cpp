@@ -207,6 +207,15 @@ TEST_F(PanelFixture, CloseDestroysThePanelAndReleasesItsBundle) {
   ctrl.Close();
   EXPECT_EQ(h.logs().Count("was destroy!"), 1);
   EXPECT_EQ(assets->refs[kProgressBundle], 0);
+
+  // A panel destroyed from outside: the next request gives its bundle back and shows a new one.
+  Open(kProgressPath);
+  h.scene().Destroy(*Panels().at(0));
+  h.Step();
+  Open(kProgressPath);
+  EXPECT_TRUE(ctrl.isOpened);
+  EXPECT_EQ(Panels().size(), 1u);
+  EXPECT_EQ(assets->refs[kProgressBundle], 1);
 }
 
 TEST_F(PanelFixture, UnknownControllerIsLoggedAndNotCached) {
