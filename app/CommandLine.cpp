@@ -20,6 +20,7 @@ const char* CommandLineUsage() {
   return "usage: gameshell [--package DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
          "                 [--platform desktop|android] [--language N]\n"
          "                 [--web-url URL] [--log-url URL] [--game-server HOST:PORT]\n"
+         "                 [--answer ok|cancel]\n"
          "  --package DIR   the package to play (default: the built sample package)\n"
          "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
          "  --frames N      stop after N frames\n"
@@ -29,7 +30,9 @@ const char* CommandLineUsage() {
          "  --language N    the device's system language number (40, 41, 10 ...)\n"
          "  --web-url URL   root of the resource server (http or https)\n"
          "  --log-url URL   the remote log endpoint\n"
-         "  --game-server HOST:PORT  the game server the scripts connect to\n";
+         "  --game-server HOST:PORT  the game server the scripts connect to\n"
+         "  --answer A      press ok or cancel on every message box (else, on a terminal,\n"
+         "                  the keys o and c answer it)\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -79,6 +82,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         host = host.substr(1, host.size() - 2);
       cl.gameServerHost = host;
       cl.gameServerPort = port;
+    } else if (a == "--answer") {
+      const std::string& answer = value();
+      if (answer != "ok" && answer != "cancel")
+        throw std::invalid_argument("--answer is ok or cancel, got \"" + answer + "\"");
+      cl.answer = answer;
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }

@@ -19,6 +19,8 @@ struct CommandLine {
   std::optional<std::string> logUrl;
   std::optional<std::string> gameServerHost;
   std::optional<int> gameServerPort;
+  // "ok" or "cancel": the button pressed on every message box that waits (unattended runs).
+  std::optional<std::string> answer;
   bool help = false;
 };
 

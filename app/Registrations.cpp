@@ -3,9 +3,11 @@
 #include "app/Main.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
+#include "startup/PanelComponents.h"
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::ui::RegisterUiComponents(registry);
+  RegisterPanelComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

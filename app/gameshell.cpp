@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include <termios.h>
+#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/Registrations.h"
@@ -11,7 +16,9 @@
 #include "core/Util.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/HeadlessScreen.h"
+#include "startup/MessageBoxCsPanel.h"
 
 #ifndef GAMESHELL_SAMPLE_PACKAGE
 #define GAMESHELL_SAMPLE_PACKAGE ""
@@ -32,6 +39,76 @@ std::string DefaultDataFolder() {
 bool IsWebRoot(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
+
+// Answers a message box that waits: with --answer it presses that button; without it, on a
+// terminal, the keys o and c do (read without waiting, so frames go on); elsewhere the box
+// keeps waiting and a hint is printed once.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(std::optional<std::string> answer)
+      : answer_(std::move(answer)), terminal_(isatty(STDIN_FILENO) == 1) {}
+  ~BoxAnswerer() { StopKeys(); }
+  BoxAnswerer(const BoxAnswerer&) = delete;
+  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+  // Once per frame, after the screen's refresh.
+  void Poll(engine::Engine& engine, const engine::ui::HeadlessScreen& screen) {
+    if (!BoxShown(engine)) {
+      StopKeys();
+      return;
+    }
+    std::string answer;
+    if (answer_) {
+      answer = *answer_;
+    } else if (terminal_) {
+      Hint("gameshell: press o (ok) or c (cancel) to answer the message box\n");
+      StartKeys();
+      char key = 0;
+      while (read(STDIN_FILENO, &key, 1) == 1) {
+        if (key == 'o' || key == 'O') answer = "ok";
+        if (key == 'c' || key == 'C') answer = "cancel";
+      }
+      if (answer.empty()) return;
+    } else {
+      Hint("gameshell: a message box waits for an answer; run with --answer ok|cancel\n");
+      return;
+    }
+    if (auto button = screen.FindVisibleButton(answer)) button->Click();
+  }
+
+ private:
+  static bool BoxShown(engine::Engine& engine) {
+    const engine::Scene& scene = engine.scene();
+    for (size_t i = 0; i < scene.rootCount(); ++i)
+      if (scene.root(i).GetComponentInChildren<MessageBoxCsPanel>() != nullptr) return true;
+    return false;
+  }
+  void Hint(const char* text) {
+    if (hinted_) return;
+    hinted_ = true;
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+  }
+  // Keys arrive one by one, without Enter; reads return at once.
+  void StartKeys() {
+    if (keys_ || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    keys_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  void StopKeys() {
+    if (keys_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    keys_ = false;
+  }
+
+  std::optional<std::string> answer_;
+  bool terminal_;
+  bool hinted_ = false;
+  bool keys_ = false;
+  termios saved_{};
+};
 
 int Run(const CommandLine& cl) {
   fs::path package = cl.package.empty() ? fs::path(GAMESHELL_SAMPLE_PACKAGE) : fs::path(cl.package);
@@ -84,6 +161,7 @@ int Run(const CommandLine& cl) {
   }
 
   engine::ui::HeadlessScreen screen(engine, stdout);
+  BoxAnswerer answerer(cl.answer);
   long frame = 0;
   auto next = std::chrono::steady_clock::now();
   while (!engine.quitRequested()) {
@@ -100,6 +178,7 @@ int Run(const CommandLine& cl) {
     }
     engine.Step();
     screen.Refresh();
+    answerer.Poll(engine, screen);
     ++frame;
   }
   screen.Finish();

@@ -47,9 +47,26 @@ void GameManager::CheckExtractResource() {
 engine::Routine GameManager::StartExtractResource() {
   extraction_ = std::make_unique<FirstRunExtraction>(*this);
   co_await StartRoutine(extraction_->Run());
-  // A failed extraction stops the start-up: its files are not there to start from.
-  if (!extraction_->succeeded()) co_return;
+  // A failed extraction cannot start the game: its files are not there to start from.
+  if (!extraction_->succeeded()) {
+    OfferExtractionRetry();
+    co_return;
+  }
   OnResourceInited();
+}
+
+void GameManager::OfferExtractionRetry() {
+  engine::Ref<GameManager> self(this);
+  UIManager::ShowBox(
+      false,
+      [self](const engine::Variant&) {
+        if (GameManager* manager = self.get())
+          manager->StartRoutine(manager->StartExtractResource());
+      },
+      [self](const engine::Variant&) {
+        if (GameManager* manager = self.get()) manager->engine().Quit();
+      },
+      GetLanguageVal(8), nullptr, false, nullptr);
 }
 
 void GameManager::OnResourceInited() {

@@ -55,6 +55,8 @@ class GameManager : public Manager {
   void OnInitialize();
   void InitLanguage();
   engine::Routine StartExtractResource();
+  // The box after a failed extraction: OK extracts again, Cancel quits.
+  void OfferExtractionRetry();
   engine::Routine ReOpenLuaRoutine();
 
   std::unique_ptr<FirstRunExtraction> extraction_;
