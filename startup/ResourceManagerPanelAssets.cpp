@@ -1,5 +1,8 @@
 #include "startup/ResourceManagerPanelAssets.h"
 
+#include <algorithm>
+
+#include "core/AppConst.h"
 #include "engine/bundle/Template.h"
 #include "startup/UIManager.h"
 
@@ -29,5 +32,12 @@ void ResourceManagerPanelAssets::LoadTemplateAsync(const std::string& bundle,
 }
 
 void ResourceManagerPanelAssets::Release(const std::string& bundle) {
-  if (Norvane::ResourceManager* manager = resManager_.get()) manager->UnLoadAsset(bundle, true);
+  Norvane::ResourceManager* manager = resManager_.get();
+  if (manager == nullptr) return;
+  // A bundle that failed to open left no record and holds no reference to give back.
+  std::string fullName = bundle;
+  std::transform(fullName.begin(), fullName.end(), fullName.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  if (manager->FindRecord(fullName + Norvane::AppConst::ExtName) == nullptr) return;
+  manager->UnLoadAsset(bundle, true);
 }

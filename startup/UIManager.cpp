@@ -15,12 +15,6 @@
 
 engine::Ref<engine::SceneObject> UIManager::uiRoot;
 
-#ifndef GAMESHELL_PANELS_ON_RESOURCE_MANAGER
-std::shared_ptr<PanelAssets> MakeResourceManagerPanelAssets(engine::Ref<Norvane::ResourceManager>) {
-  return nullptr;
-}
-#endif
-
 namespace {
 
 // The panel controller classes by name.

@@ -19,8 +19,7 @@ namespace engine {
 class Template;
 }
 
-// The bundle access over the bundle manager; null in builds without it
-// (startup/ResourceManagerPanelAssets.cpp, CMake option GAMESHELL_PANELS_ON_RESOURCE_MANAGER).
+// The bundle access over the bundle manager (startup/ResourceManagerPanelAssets.cpp).
 std::shared_ptr<PanelAssets> MakeResourceManagerPanelAssets(
     engine::Ref<Norvane::ResourceManager> resManager);
 

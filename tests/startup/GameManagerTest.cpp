@@ -78,7 +78,9 @@ TEST_F(GameManagerTest, NoUpdateStartRunsMessageByMessageInsideMainsCreation) {
   EXPECT_EQ(h.engine().device().targetFrameRate, 30);
   EXPECT_EQ(h.engine().device().sleepTimeout, engine::sleep_timeout::kNeverSleep);
   EXPECT_TRUE(h.engine().device().runInBackground);
-  EXPECT_TRUE(h.logs().Messages(engine::LogType::Error).empty());
+  // The data folder holds no bundles: the bundle manager's manifest line is the only error.
+  for (const std::string& e : h.logs().Messages(engine::LogType::Error))
+    EXPECT_EQ(e.rfind("uri LoadFromFile error:", 0), 0u) << e;
 }
 
 TEST_F(GameManagerTest, ExtractionDecision) {

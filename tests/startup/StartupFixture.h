@@ -63,6 +63,15 @@ class MessageTrace : public engine::Lifetime {
 
 using Lines = std::vector<std::string>;
 
+// Error lines other than those of a package without bundles (no manifest, no panels).
+inline std::vector<std::string> OtherErrors(const fixtures::LogCapture& logs) {
+  std::vector<std::string> out;
+  for (const std::string& e : logs.Messages(engine::LogType::Error))
+    if (e.rfind("uri LoadFromFile error:", 0) != 0 && e.rfind("cannot open the panel", 0) != 0)
+      out.push_back(e);
+  return out;
+}
+
 inline std::string Read(const fs::path& file) { return engine::io::ReadFileBytes(file); }
 
 inline void Write(const fs::path& file, const std::string& bytes) {
