@@ -20,7 +20,8 @@ const char* CommandLineUsage() {
   return "usage: gameshell [--package DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
          "                 [--platform desktop|android] [--language N]\n"
          "                 [--web-url URL] [--log-url URL] [--game-server HOST:PORT]\n"
-         "                 [--answer ok|cancel]\n"
+         "                 [--answer ok|cancel] [--network none|carrier|lan]\n"
+         "                 [--device-model TEXT] [--system TEXT]\n"
          "  --package DIR   the package to play (default: the built sample package)\n"
          "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
          "  --frames N      stop after N frames\n"
@@ -31,6 +32,8 @@ const char* CommandLineUsage() {
          "  --web-url URL   root of the resource server (http or https)\n"
          "  --log-url URL   the remote log endpoint\n"
          "  --game-server HOST:PORT  the game server the scripts connect to\n"
+         "  --network N     the device's reachability (default lan)\n"
+         "  --device-model TEXT, --system TEXT  the device's model and operating system\n"
          "  --answer A      press ok or cancel on every message box (else, on a terminal,\n"
          "                  the keys o and c answer it)\n";
 }
@@ -65,6 +68,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw std::invalid_argument("--platform is desktop or android, got \"" + p + "\"");
     } else if (a == "--language") {
       cl.language = Number<int>(a, value());
+    } else if (a == "--network") {
+      const std::string& n = value();
+      if (n == "none")
+        cl.reachability = engine::Reachability::NotReachable;
+      else if (n == "carrier")
+        cl.reachability = engine::Reachability::ViaCarrier;
+      else if (n == "lan")
+        cl.reachability = engine::Reachability::ViaLocalArea;
+      else
+        throw std::invalid_argument("--network is none, carrier or lan, got \"" + n + "\"");
+    } else if (a == "--device-model") {
+      cl.deviceModel = value();
+    } else if (a == "--system") {
+      cl.operatingSystem = value();
     } else if (a == "--web-url") {
       cl.webUrl = value();
     } else if (a == "--log-url") {

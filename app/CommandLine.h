@@ -15,6 +15,9 @@ struct CommandLine {
   bool fast = false;
   engine::Platform platform = engine::Platform::Desktop;
   std::optional<int> language;
+  std::optional<engine::Reachability> reachability;
+  std::optional<std::string> deviceModel;
+  std::optional<std::string> operatingSystem;
   std::optional<std::string> webUrl;
   std::optional<std::string> logUrl;
   std::optional<std::string> gameServerHost;

@@ -150,6 +150,9 @@ int Run(const CommandLine& cl) {
   device.dataPath = package.string();
   device.persistentDataPath = data.string();
   if (cl.language) device.systemLanguage = *cl.language;
+  if (cl.reachability) device.reachability = *cl.reachability;
+  if (cl.deviceModel) device.deviceModel = *cl.deviceModel;
+  if (cl.operatingSystem) device.operatingSystem = *cl.operatingSystem;
   Util::AttachEngine(&engine);
   RegisterComponents(engine.components());
 

@@ -1,0 +1,41 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLineTest, OptionsAndTheirErrors) {
+  CommandLine cl = ParseCommandLine({"--package",  "p",
+                                     "--data",     "d",
+                                     "--frames",   "5",
+                                     "--fast",     "--platform",
+                                     "android",    "--language",
+                                     "41",         "--network",
+                                     "none",       "--device-model",
+                                     "M1",         "--system",
+                                     "Os 9",       "--game-server",
+                                     "[::1]:9000", "--answer",
+                                     "ok"});
+  EXPECT_EQ(cl.package, "p");
+  EXPECT_EQ(cl.data, "d");
+  EXPECT_EQ(cl.frames, 5);
+  EXPECT_TRUE(cl.fast);
+  EXPECT_EQ(cl.platform, engine::Platform::Android);
+  EXPECT_EQ(cl.language, 41);
+  EXPECT_EQ(cl.reachability, engine::Reachability::NotReachable);
+  EXPECT_EQ(cl.deviceModel, "M1");
+  EXPECT_EQ(cl.operatingSystem, "Os 9");
+  EXPECT_EQ(cl.gameServerHost, "::1");
+  EXPECT_EQ(cl.gameServerPort, 9000);
+  EXPECT_EQ(cl.answer, "ok");
+
+  const std::vector<std::vector<std::string>> bad = {{"--frames"},
+                                                     {"--frames", "-1"},
+                                                     {"--frames", "2x"},
+                                                     {"--platform", "ios"},
+                                                     {"--network", "wifi"},
+                                                     {"--answer", "maybe"},
+                                                     {"--game-server", "h"},
+                                                     {"--game-server", "h:70000"},
+                                                     {"--bogus"},
+                                                     {"--frames", "1", "--seconds", "1"}};
+  for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), std::invalid_argument);
+}
