@@ -100,11 +100,19 @@ bool State::PushByName(lua_State* L, std::string_view name) {
     lua_rawget(L, LUA_GLOBALSINDEX);
     return true;
   }
-  lua_pushvalue(L, LUA_GLOBALSINDEX);
   std::string_view path = name.substr(0, dot);
-  size_t start = 0;
-  while (true) {
-    size_t next = path.find('.', start);
+  size_t first = path.find('.');
+  std::string_view top = path.substr(0, first);
+  lua_pushlstring(L, top.data(), top.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  size_t next = first;
+  while (next != std::string_view::npos) {
+    size_t start = next + 1;
+    next = path.find('.', start);
     std::string_view part =
         path.substr(start, next == std::string_view::npos ? path.npos : next - start);
     lua_pushlstring(L, part.data(), part.size());
@@ -114,8 +122,6 @@ bool State::PushByName(lua_State* L, std::string_view name) {
       lua_pop(L, 1);
       return false;
     }
-    if (next == std::string_view::npos) break;
-    start = next + 1;
   }
   std::string_view field = name.substr(dot + 1);
   lua_pushlstring(L, field.data(), field.size());
