@@ -145,3 +145,18 @@ TEST_F(ScriptInterfaceTest, LuaHelperCallbacksAndTheirLogLines) {
   EXPECT_EQ(host->GetObject("json2").AsString(), "{}");
   EXPECT_EQ(h.logs().Count("OnJsonCallback"), 0);
 }
+
+TEST_F(ScriptInterfaceTest, AScriptClosingItsOwnStateFinishesItsCallFirst) {
+  Run(R"(
+    function Game_CloseSelf()
+      Norvane.LuaHelper.GetLuaManager():Close()
+      finished = true  -- still running in the state it asked to close
+      return 1
+    end
+  )");
+  host->CallFunctionNoReture("Game_CloseSelf");
+  EXPECT_FALSE(host->IsInitLua());
+  host->Open();  // and a fresh one opens cleanly
+  EXPECT_TRUE(host->IsInitLua());
+  EXPECT_TRUE(host->GetObject("finished").IsNil());
+}
