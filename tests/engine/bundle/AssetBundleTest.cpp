@@ -324,10 +324,11 @@ TEST_F(AssetBundleTest, MalformedBundlesFailWithAReason) {
        BundleBytes(one({{"name", "m"}, {"kind", "manifest"}, {"entry", "m.json"}}),
                    {{"m.json", R"({"bundles": [{"name": "a", "dependencies": [3]}]})"}}),
        "must be a string"},
+      // Data entries are read at open; text entries are checked when read (see DeferredText).
       {"damaged entry data",
        [&] {
-         std::string zip = BundleBytes(one({{"name", "t"}, {"kind", "text"}, {"entry", "t.txt"}}),
-                                       {{"t.txt", std::string(4000, 'a')}});
+         std::string zip = BundleBytes(one({{"name", "t"}, {"kind", "data"}, {"entry", "t.txt"}}),
+                                       {{"t.txt", "\"" + std::string(4000, 'a') + "\""}});
          // Flip bytes in the middle of the stored data; the checksum catches it.
          size_t p = zip.find("t.txt") + 5;
          for (size_t i = p + 2; i < p + 6; ++i) zip[i] ^= 0x5a;
