@@ -367,6 +367,13 @@ TEST_F(AssetBundleTest, DamagedBytesNeverCrash) {
     if (round % 10 == 0) bytes.resize(random() % bytes.size());
     auto result = AssetBundle::LoadFromMemory(bytes);
     EXPECT_TRUE(result || !result.error.empty()) << round;
+    if (!result) continue;
+    // Text bytes are read on first use: damage there reads as empty with a reason.
+    for (const auto& name : result.bundle->GetAllAssetNames()) {
+      if (auto text = result.bundle->LoadAsset<engine::TextAsset>(name)) {
+        EXPECT_TRUE(!text->text().empty() || !text->error().empty()) << round;
+      }
+    }
   }
 }
 
