@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -47,10 +48,20 @@ std::shared_ptr<ZipReader> ZipReader::OpenFile(const std::filesystem::path& file
     error = kNotAnArchive;
     return nullptr;
   }
+  in.close();
+  // Unbuffered: libzip reads entry data straight into the caller's buffer, and an open bundle
+  // should not hold a stdio buffer for as long as it lives.
+  std::FILE* stream = std::fopen(file.c_str(), "rbe");
+  if (stream == nullptr || std::setvbuf(stream, nullptr, _IONBF, 0) != 0) {
+    if (stream != nullptr) std::fclose(stream);
+    error = "cannot open the file";
+    return nullptr;
+  }
   ZipError zerr;
   zip_source_t* source =
-      zip_source_file_create(file.c_str(), offset, static_cast<zip_int64_t>(length), &zerr.error);
+      zip_source_filep_create(stream, offset, static_cast<zip_int64_t>(length), &zerr.error);
   if (source == nullptr) {
+    std::fclose(stream);
     error = "cannot read the archive: " + zerr.Text();
     return nullptr;
   }
