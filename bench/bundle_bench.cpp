@@ -1,5 +1,5 @@
-// Opening a 50 MB bundle (compare with `cat FILE > /dev/null` of the file it prints), and the
-// memory an open bundle costs.
+// Opening a 50 MB bundle (compare with `cat FILE > /dev/null` of the file it prints), opening
+// and reading all of it, and the memory an open bundle costs.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/TextAsset.h"
 #include "engine/io/AtomicFile.h"
 #include "tools/shellpack/BundleWriter.h"
 
@@ -36,13 +37,39 @@ void OpenFiftyMegabyteBundle(benchmark::State& state) {
   fs::path file = BigBundle();
   for (auto _ : state) {
     auto result = engine::AssetBundle::LoadFromFile(file, 1);
-    if (!result.bundle) state.SkipWithError(result.error.c_str());
+    if (!result.bundle) {
+      state.SkipWithError(result.error.c_str());
+      break;
+    }
     benchmark::DoNotOptimize(result.bundle.get());
     result.bundle->Unload(true);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
 }
 BENCHMARK(OpenFiftyMegabyteBundle)->Unit(benchmark::kMillisecond);
+
+// Text bytes are read on first use; this is the open plus reading and checking all of them.
+void OpenAndReadFiftyMegabyteBundle(benchmark::State& state) {
+  fs::path file = BigBundle();
+  for (auto _ : state) {
+    auto result = engine::AssetBundle::LoadFromFile(file, 1);
+    if (!result.bundle) {
+      state.SkipWithError(result.error.c_str());
+      break;
+    }
+    for (const auto& name : result.bundle->GetAllAssetNames()) {
+      auto text = result.bundle->LoadAsset<engine::TextAsset>(name);
+      if (text != nullptr && text->error().empty()) {
+        benchmark::DoNotOptimize(text->text().data());
+      } else {
+        state.SkipWithError("a text asset did not read");
+      }
+    }
+    result.bundle->Unload(true);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+}
+BENCHMARK(OpenAndReadFiftyMegabyteBundle)->Unit(benchmark::kMillisecond);
 
 double HeapKiB() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
 

@@ -1,13 +1,12 @@
 #include "engine/bundle/AssetBundle.h"
 
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "engine/bundle/AssetBundleCreateRequest.h"
 #include "engine/bundle/AssetBundleRequest.h"
 #include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/internal/BundleReader.h"
+#include "engine/bundle/internal/ZipReader.h"
 
 namespace engine {
 
@@ -32,14 +31,10 @@ BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, ui
     return fail(
         fmt::format("{} bytes, more than the limit {}", size - offset, BundleFormat::kMaxFileSize));
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot open the file");
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::string bytes(static_cast<size_t>(size - offset), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<size_t>(in.gcount()) != bytes.size()) return fail("the file changed while read");
-
-  BundleOpenResult result = internal::ReadBundle(bytes, file.generic_string());
+  std::string error;
+  auto zip = internal::ZipReader::OpenFile(file, offset, size - offset, error);
+  if (!zip) return fail(error);
+  BundleOpenResult result = internal::ReadBundle(std::move(zip), file.generic_string());
   if (!result) return fail(result.error);
   return result;
 }
@@ -48,7 +43,11 @@ BundleOpenResult AssetBundle::LoadFromMemory(std::string_view bytes, std::string
   if (bytes.size() > BundleFormat::kMaxFileSize)
     return {nullptr, fmt::format("{}: {} bytes, more than the limit {}", name, bytes.size(),
                                  BundleFormat::kMaxFileSize)};
-  BundleOpenResult result = internal::ReadBundle(bytes, name);
+  std::string error;
+  // Text assets read their bytes later, so the bundle keeps its own copy.
+  auto zip = internal::ZipReader::OpenMemory(std::make_shared<const std::string>(bytes), error);
+  if (!zip) return {nullptr, name + ": " + error};
+  BundleOpenResult result = internal::ReadBundle(std::move(zip), name);
   if (!result) result.error = name + ": " + result.error;
   return result;
 }

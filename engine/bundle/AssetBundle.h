@@ -25,9 +25,10 @@ struct BundleOpenResult {
   explicit operator bool() const { return bundle != nullptr; }
 };
 
-// Shared (std::shared_ptr): an open asset bundle (file format: BundleFormat.h). Opening reads
-// and checks the whole file, so a bundle that opened holds every asset decoded; a bad file
-// fails with a reason and leaves nothing behind. Lookups compare asset names exactly.
+// Shared (std::shared_ptr): an open asset bundle (file format: BundleFormat.h). Opening checks
+// the archive's directory and decodes every asset but the bytes of text assets, which are read
+// and checked when first asked for (see TextAsset); a bad file fails with a reason and leaves
+// nothing behind. Lookups compare asset names exactly.
 // Main thread only.
 class AssetBundle : public Object {
  public:

@@ -107,7 +107,8 @@ Vec2 DecodePivot(const json& object, const std::string& where) {
 
 class Decoder {
  public:
-  explicit Decoder(ZipReader& zip) : zip_(zip) {}
+  Decoder(std::shared_ptr<ZipReader> zip, std::string bundle)
+      : zip_(std::move(zip)), bundle_(std::move(bundle)) {}
 
   std::vector<AssetBundle::Entry> Decode() {
     json index = ParseEntry(BundleFormat::kIndexEntry);
@@ -179,7 +180,7 @@ class Decoder {
       CheckKeys(a, {"name", "kind", "references", "entry"}, at);
       std::string file = EntryOf(a, at);
       if (kind == BundleFormat::kKindText) {
-        entry.asset = std::make_shared<TextAsset>(name, ReadEntry(file));
+        entry.asset = std::make_shared<TextAsset>(name, DeferEntry(file));
       } else if (kind == BundleFormat::kKindTemplate) {
         json tree = ParseEntry(file);
         if (!tree.is_object()) throw BadBundle(at + ": a template must be one JSON object");
@@ -249,13 +250,32 @@ class Decoder {
     return DecodeName(Require(a, "entry", at), at + ": \"entry\"");
   }
 
-  std::string ReadEntry(std::string_view file) {
+  // Checks the entry's claim against the caps; the bytes are read and checked later.
+  ZipReader::EntryInfo LocateEntry(std::string_view file) {
     size_t cap = std::min(BundleFormat::kMaxEntrySize, BundleFormat::kMaxTotalUnpacked - unpacked_);
     std::string error;
-    auto bytes = zip_.Read(file, cap, error);
+    auto info = zip_->Locate(file, cap, error);
+    if (!info) throw BadBundle(error);
+    unpacked_ += info->size;  // a read gives exactly the claimed size or fails
+    return *info;
+  }
+
+  std::string ReadEntry(std::string_view file) {
+    ZipReader::EntryInfo info = LocateEntry(file);
+    std::string error;
+    auto bytes = zip_->Read(info, file, error);
     if (!bytes) throw BadBundle(error);
-    unpacked_ += bytes->size();
     return std::move(*bytes);
+  }
+
+  // Reads the entry when the text is first asked for; the loader holds the archive open.
+  TextAsset::Loader DeferEntry(const std::string& file) {
+    ZipReader::EntryInfo info = LocateEntry(file);
+    return [zip = zip_, info, file, bundle = bundle_](std::string& error) {
+      auto bytes = zip->Read(info, file, error);
+      if (!bytes) error = bundle + ": " + error;
+      return bytes;
+    };
   }
 
   json ParseEntry(std::string_view file) {
@@ -265,19 +285,18 @@ class Decoder {
     return std::move(*doc);
   }
 
-  ZipReader& zip_;
+  std::shared_ptr<ZipReader> zip_;
+  std::string bundle_;
   size_t unpacked_ = 0;
   std::unordered_map<std::string, size_t> byName_;
 };
 
 }  // namespace
 
-BundleOpenResult ReadBundle(std::string_view bytes, std::string name) {
-  std::string error;
-  auto zip = ZipReader::Open(bytes, error);
-  if (!zip) return {nullptr, error};
+BundleOpenResult ReadBundle(std::shared_ptr<ZipReader> zip, std::string name) {
   try {
-    return {std::make_shared<AssetBundle>(std::move(name), Decoder(*zip).Decode()), {}};
+    auto entries = Decoder(std::move(zip), name).Decode();
+    return {std::make_shared<AssetBundle>(std::move(name), std::move(entries)), {}};
   } catch (const BadBundle& e) {
     return {nullptr, e.what()};
   } catch (const std::bad_alloc&) {

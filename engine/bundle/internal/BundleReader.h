@@ -1,14 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/bundle/AssetBundle.h"
 
 namespace engine::internal {
 
-// Decodes the bytes of one bundle (the zip archive, past any filler byte) and every asset its
-// index names. Any fault in the archive, the index or an asset fails the whole bundle.
-BundleOpenResult ReadBundle(std::string_view bytes, std::string name);
+class ZipReader;
+
+// Decodes one bundle's archive (past any filler byte) and every asset its index names. Any
+// fault in the index, an asset or an entry's size claim fails the whole bundle; text assets
+// keep `zip` and read and check their bytes when first asked for.
+BundleOpenResult ReadBundle(std::shared_ptr<ZipReader> zip, std::string name);
 
 }  // namespace engine::internal

@@ -324,10 +324,11 @@ TEST_F(AssetBundleTest, MalformedBundlesFailWithAReason) {
        BundleBytes(one({{"name", "m"}, {"kind", "manifest"}, {"entry", "m.json"}}),
                    {{"m.json", R"({"bundles": [{"name": "a", "dependencies": [3]}]})"}}),
        "must be a string"},
+      // Data entries are read at open; text entries are checked when read (see DeferredText).
       {"damaged entry data",
        [&] {
-         std::string zip = BundleBytes(one({{"name", "t"}, {"kind", "text"}, {"entry", "t.txt"}}),
-                                       {{"t.txt", std::string(4000, 'a')}});
+         std::string zip = BundleBytes(one({{"name", "t"}, {"kind", "data"}, {"entry", "t.txt"}}),
+                                       {{"t.txt", "\"" + std::string(4000, 'a') + "\""}});
          // Flip bytes in the middle of the stored data; the checksum catches it.
          size_t p = zip.find("t.txt") + 5;
          for (size_t i = p + 2; i < p + 6; ++i) zip[i] ^= 0x5a;
@@ -366,6 +367,13 @@ TEST_F(AssetBundleTest, DamagedBytesNeverCrash) {
     if (round % 10 == 0) bytes.resize(random() % bytes.size());
     auto result = AssetBundle::LoadFromMemory(bytes);
     EXPECT_TRUE(result || !result.error.empty()) << round;
+    if (!result) continue;
+    // Text bytes are read on first use: damage there reads as empty with a reason.
+    for (const auto& name : result.bundle->GetAllAssetNames()) {
+      if (auto text = result.bundle->LoadAsset<engine::TextAsset>(name)) {
+        EXPECT_TRUE(!text->text().empty() || !text->error().empty()) << round;
+      }
+    }
   }
 }
 
