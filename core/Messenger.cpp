@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -119,9 +120,9 @@ void Messenger::Run(std::string_view name, std::type_index type, bool timed,
   // The chain as it is now: listeners added meanwhile wait, removed ones still run.
   std::shared_ptr<const std::vector<Listener>> chain = it->second.listeners;
   engine::Engine* e = Util::engine();
-  std::unique_ptr<engine::Stopwatch> watch;
+  std::optional<engine::Stopwatch> watch;
   if (timed && e != nullptr) {
-    watch = std::make_unique<engine::Stopwatch>(e->clock());
+    watch.emplace(e->clock());
     watch->Start();
   }
   for (const Listener& listener : *chain) {
