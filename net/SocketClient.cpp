@@ -73,9 +73,10 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
     if (!current) return;
     std::shared_ptr<Connection> conn = std::move(current);
     conn->connected = false;
-    // On the I/O thread, where every other use of the socket runs; its pending
-    // operations then complete as cancelled and find the connection replaced.
-    asio::post(io, [conn] {
+    // Every use of the socket holds the instance lock; its pending operations then
+    // complete as cancelled and find the connection replaced.
+    asio::post(io, [self = shared_from_this(), conn] {
+      std::lock_guard lock(self->mutex);
       asio::error_code ignored;
       conn->socket.close(ignored);
     });
@@ -279,13 +280,9 @@ void SocketClient::WriteMessage(const std::vector<uint8_t>& message) {
     return;
   }
   conn->outbox.push_back(std::move(frame));
-  if (!conn->writing) {
-    conn->writing = true;
-    asio::post(impl_->io, [self = impl_, conn] {
-      std::lock_guard lock(self->mutex);
-      self->WriteNextLocked(conn);
-    });
-  }
+  // Started here, under the lock that every use of the socket holds, so the frame does not
+  // wait for the I/O thread to wake first.
+  if (!conn->writing) impl_->WriteNextLocked(conn);
 }
 
 void SocketClient::Close() {
