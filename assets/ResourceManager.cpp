@@ -27,13 +27,6 @@ namespace {
 
 const std::string kManifestKey(engine::BundleFormat::kManifestBundleName);
 
-std::string FullName(const std::string& name) {
-  std::string full = name;
-  std::transform(full.begin(), full.end(), full.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return full + AppConst::ExtName;
-}
-
 void Info(const std::string& line) {
   if (Util::isLogOpen) Util::Log(line);
 }
@@ -57,6 +50,13 @@ void CallAndRelease(std::unique_ptr<IScriptFunction2> function, const engine::Va
 }
 
 }  // namespace
+
+std::string ResourceManager::FullName(const std::string& name) {
+  std::string full = name;
+  std::transform(full.begin(), full.end(), full.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return full + AppConst::ExtName;
+}
 
 ResourceManager* ResourceManager::GetIns() { return inst.get(); }
 

@@ -50,6 +50,9 @@ class ResourceManager : public Manager {
   void inject(const engine::Injector&) {}
 
   static ResourceManager* GetIns();
+  // The full bundle name of a short one: lower case + ".assetpak" ("UI/Main" ->
+  // "ui/main.assetpak").
+  static std::string FullName(const std::string& name);
 
   void Awake() override;
   void Init() override;

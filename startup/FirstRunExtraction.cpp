@@ -1,12 +1,7 @@
 #include "startup/FirstRunExtraction.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -53,14 +48,6 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     if (at == std::string::npos) return out;
     start = at + 1;
   }
-}
-
-bool FlushFileSystem(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::syncfs(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // Refuses to delete anything but an absolute folder below the root of the file system.
@@ -260,8 +247,10 @@ engine::Routine FirstRunExtraction::Run() {
     if (failed_) co_return;
   }
   // The listed files reach the disk before "Version.txt" can mark the folder complete.
-  if (!FlushFileSystem(dataPath)) {
-    Fail("cannot flush " + dataPath + ": " + std::strerror(errno));
+  try {
+    engine::io::SyncFileSystem(dataPath);
+  } catch (const engine::io::FileError& e) {
+    Fail(e.what());
     co_return;
   }
   for (std::string name : {"Config.txt", "Version.txt"}) {

@@ -1,8 +1,5 @@
 #include "startup/ResourceManagerPanelAssets.h"
 
-#include <algorithm>
-
-#include "core/AppConst.h"
 #include "engine/bundle/Template.h"
 #include "startup/UIManager.h"
 
@@ -35,9 +32,6 @@ void ResourceManagerPanelAssets::Release(const std::string& bundle) {
   Norvane::ResourceManager* manager = resManager_.get();
   if (manager == nullptr) return;
   // A bundle that failed to open left no record and holds no reference to give back.
-  std::string fullName = bundle;
-  std::transform(fullName.begin(), fullName.end(), fullName.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  if (manager->FindRecord(fullName + Norvane::AppConst::ExtName) == nullptr) return;
+  if (manager->FindRecord(Norvane::ResourceManager::FullName(bundle)) == nullptr) return;
   manager->UnLoadAsset(bundle, true);
 }

@@ -49,6 +49,15 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
   }
 }
 
+void SyncFileSystem(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError("cannot flush " + path.string() + ": " + Reason());
+  bool ok = ::syncfs(fd) == 0;
+  std::string reason = ok ? std::string() : Reason();
+  ::close(fd);
+  if (!ok) throw FileError("cannot flush " + path.string() + ": " + reason);
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError("cannot read " + path.string() + ": " + Reason());

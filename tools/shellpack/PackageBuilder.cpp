@@ -1,6 +1,6 @@
 #include "tools/shellpack/PackageBuilder.h"
 
-#include <openssl/evp.h>
+#include "core/Util.h"
 
 #include <algorithm>
 #include <fstream>
@@ -26,29 +26,12 @@ constexpr const char* kFileList = "files.txt";
 constexpr const char* kAndroidIndex = "forAndriodFiles.txt";
 constexpr int64_t kMaxSize = std::numeric_limits<int32_t>::max();
 
-struct DigestDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-
 std::string Md5OfFile(const fs::path& file) {
-  std::unique_ptr<EVP_MD_CTX, DigestDeleter> ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
-    throw PackError("cannot start an MD5 digest");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw PackError("cannot read " + file.string());
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.gcount() > 0)
-      EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
+  try {
+    return Util::md5file(file.string());
+  } catch (const Md5FileError& e) {
+    throw PackError("cannot read " + file.string() + ": " + e.what());
   }
-  if (in.bad()) throw PackError("cannot read " + file.string());
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx.get(), digest, &length);
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
-  return hex;
 }
 
 // A path that the file lists and the extraction can carry: safe, and free of the list's
