@@ -120,6 +120,7 @@ namespace hostile = fixtures::hostile;
 // Just under the reader's per-entry cap.
 constexpr size_t kEntry = (16u << 20) - 16;
 
+// A hostile shape and how to build its bundle file.
 struct Shape {
   const char* name;
   std::function<std::string()> build;
@@ -129,16 +130,20 @@ std::vector<std::string> Copies(size_t count, const std::string& text) {
   return std::vector<std::string>(count, text);
 }
 
-// Sizes and caps meet here: every shape but the last two is refused; those two sit just under
-// the value budget, the dearest bundles the reader still opens.
+// Every shape but the last two is refused; those two sit just under the value budget, the
+// dearest bundles the reader still opens. Blocks16x16MB is the one that once took gigabytes:
+// each entry an array of arrays of a thousand empty arrays.
 const Shape kShapes[] = {
     {"WideIndex400k", [] { return hostile::AssetsBundle(hostile::Wide(400000)); }},
-    {"WideData16MB", [] { return hostile::DataBundle({hostile::Wide(kEntry / 3)}); }},
     {"DeepData16MB", [] { return hostile::DataBundle({hostile::Deep(kEntry / 2)}); }},
+    {"WideData16MB", [] { return hostile::DataBundle({hostile::Wide(kEntry / 3)}); }},
     {"ManyValues16x16MB",
      [] { return hostile::DataBundle(Copies(16, hostile::ManyValues(kEntry / 2))); }},
-    {"ManyEmpties16x16MB",
-     [] { return hostile::DataBundle(Copies(16, hostile::ManyEmpties(kEntry / 3))); }},
+    {"Blocks16x16MB",
+     [] {
+       const std::string block = hostile::ManyEmpties(1000);
+       return hostile::DataBundle(Copies(16, hostile::Repeat(block, kEntry / (block.size() + 1))));
+     }},
     {"LongStrings16x16MB",
      [] { return hostile::DataBundle(Copies(16, hostile::LongString(kEntry - 2))); }},
     {"ValuesAtBudget", [] { return hostile::DataBundle(Copies(4, hostile::ManyValues(262000))); }},
