@@ -233,7 +233,10 @@ void ResourceManager::DropDependencies(const std::string& fullName) {
   auto it = m_Dependencies.find(fullName);
   if (it == m_Dependencies.end()) return;
   // A list cached from an earlier manifest gives way to the current one: trees change.
-  if (it->second != ManifestList(fullName)) treeSizes_.clear();
+  if (it->second != ManifestList(fullName))
+    treeSizes_.clear();
+  else
+    treeSizes_.erase(fullName);  // measured again when asked, so the table keeps no stray name
   m_Dependencies.erase(it);
 }
 
