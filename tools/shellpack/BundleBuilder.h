@@ -26,8 +26,8 @@ namespace shellpack {
 // Files are relative to the description's folder. Output: OUTDIR/<full name> for each bundle
 // and OUTDIR/StreamingAssets (no filler byte) holding the manifest, where each bundle's list is
 // complete (direct and indirect) in load order: a bundle after every bundle it depends on.
-// Dependency cycles are refused. Everything is built and
-// checked in memory before the first file is written; each file is replaced atomically.
+// Dependency cycles are refused. Everything is built and checked in memory before the first
+// file is written; each file is replaced atomically.
 class BundleBuilder {
  public:
   // Returns the files written, content bundles in description order, then the manifest.
