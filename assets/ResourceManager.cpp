@@ -97,6 +97,7 @@ void ResourceManager::OnDestroy() {
 
 void ResourceManager::UpdateMainfest(bool packRes) {
   checkedLists_ = {};
+  treeSizes_.clear();
   if (AppConst::IsUseEditorRes) {
     manifest.reset();
     Util::LogError("editor-resource mode: no bundle manifest, bundles have no dependencies");
@@ -152,6 +153,7 @@ void ResourceManager::ReleaseRes() {
     if (bundle) bundle->Unload(true);
   }
   m_Dependencies.clear();
+  treeSizes_.clear();
   m_LoadedAssetBundles.clear();
   assetbundle.reset();
   ++tableGeneration_;
@@ -169,11 +171,35 @@ const std::vector<std::string>& ResourceManager::Dependencies(const std::string&
   return m_Dependencies.emplace(fullName, ManifestList(fullName)).first->second;
 }
 
+ResourceManager::TreeSize ResourceManager::MeasureTree(const std::string& fullName, PathSet& onPath,
+                                                       Stop& stop) {
+  if (auto known = treeSizes_.find(fullName); known != treeSizes_.end()) return known->second;
+  if (!WithinDepth(onPath.size())) {
+    stop = Stop::TooDeep;
+    return {};
+  }
+  onPath.insert(fullName);
+  TreeSize size{1, 0};
+  // References into m_Dependencies stay valid while other names are added.
+  for (const std::string& entry : Dependencies(fullName)) {
+    if (onPath.contains(entry)) {
+      stop = Stop::Cycle;
+      break;
+    }
+    TreeSize below = MeasureTree(entry, onPath, stop);
+    if (stop != Stop::None) break;
+    size.paths = std::min(size.paths + below.paths, kMaxTreePaths + 1);
+    size.depth = std::max(size.depth, below.depth + 1);
+  }
+  onPath.erase(fullName);
+  if (stop == Stop::None) treeSizes_.emplace(fullName, size);
+  return size;
+}
+
 size_t ResourceManager::CountPaths(const std::string& fullName, PathSet& onPath, size_t depth) {
-  if (depth > kMaxTreeDepth) return kMaxTreePaths + 1;
+  if (!WithinDepth(depth)) return kMaxTreePaths + 1;
   onPath.insert(fullName);
   size_t total = 1;
-  // References into m_Dependencies stay valid while other names are added.
   for (const std::string& entry : Dependencies(fullName)) {
     if (onPath.contains(entry)) continue;
     total += CountPaths(entry, onPath, depth + 1);
@@ -183,13 +209,43 @@ size_t ResourceManager::CountPaths(const std::string& fullName, PathSet& onPath,
   return std::min(total, kMaxTreePaths + 1);
 }
 
+bool ResourceManager::WithinCaps(const std::string& fullName) {
+  PathSet onPath;
+  Stop stop = Stop::None;
+  TreeSize size = MeasureTree(fullName, onPath, stop);
+  switch (stop) {
+    case Stop::None:
+      return size.paths <= kMaxTreePaths && WithinDepth(size.depth);
+    case Stop::TooDeep:
+      // Any tree holding this one is too deep as well.
+      treeSizes_.emplace(fullName, TreeSize{kMaxTreePaths + 1, kMaxTreeDepth + 1});
+      return false;
+    case Stop::Cycle:
+      // Lists cached from an earlier manifest that close a cycle with the current ones: the
+      // loads skip a name already on their path, so count as they walk.
+      onPath.clear();
+      return CountPaths(fullName, onPath, 0) <= kMaxTreePaths;
+  }
+  return false;
+}
+
+void ResourceManager::DropDependencies(const std::string& fullName) {
+  auto it = m_Dependencies.find(fullName);
+  if (it == m_Dependencies.end()) return;
+  // A list cached from an earlier manifest gives way to the current one: trees change.
+  if (it->second != ManifestList(fullName))
+    treeSizes_.clear();
+  else
+    treeSizes_.erase(fullName);  // measured again when asked, so the table keeps no stray name
+  m_Dependencies.erase(it);
+}
+
 bool ResourceManager::CheckLoadable(const std::string& fullName, const std::string& root) {
   if (root.empty() || fullName == kManifestKey || !engine::io::IsSafeRelativePath(fullName)) {
     Util::LogError("uri LoadFromFile error:" + root + fullName);
     return false;
   }
-  PathSet onPath;
-  if (CountPaths(fullName, onPath, 0) > kMaxTreePaths) {
+  if (!WithinCaps(fullName)) {
     Util::LogError("LoadAssetBundle error: the dependency tree of " + fullName + " has more than " +
                    std::to_string(kMaxTreePaths) + " paths or is deeper than " +
                    std::to_string(kMaxTreeDepth));
@@ -224,7 +280,7 @@ bool ResourceManager::LoadTree(const std::string& fullName, PathSet& onPath,
       std::vector<std::string> entries = deps;
       for (size_t i = 0; i < entries.size(); ++i)
         if (took[i]) UnLoadTree(entries[i], false, onPath);
-      m_Dependencies.erase(fullName);
+      DropDependencies(fullName);
       onPath.erase(fullName);
       return false;
     }
@@ -245,12 +301,12 @@ void ResourceManager::Forget(const std::string& fullName, AssetBundleInfo& recor
     Util::LogError("UnLoadAssetBundle error!!!" + fullName);
   const std::string name = fullName;  // the argument may live in the erased record's key
   m_LoadedAssetBundles.erase(name);
-  m_Dependencies.erase(name);
+  DropDependencies(name);
   Info(name + " has been unloaded successfully");
 }
 
 void ResourceManager::UnLoadTree(const std::string& fullName, bool isThorough, PathSet& onPath) {
-  if (onPath.size() >= kMaxTreeDepth) {
+  if (!WithinDepth(onPath.size())) {
     Util::LogError("UnLoadAssetBundle error: the dependency tree of " + fullName +
                    " is deeper than " + std::to_string(kMaxTreeDepth));
     return;
@@ -264,7 +320,7 @@ void ResourceManager::UnLoadTree(const std::string& fullName, bool isThorough, P
   }
   auto it = m_LoadedAssetBundles.find(fullName);
   if (it == m_LoadedAssetBundles.end()) {
-    m_Dependencies.erase(fullName);
+    DropDependencies(fullName);
     return;
   }
   Record record = it->second;

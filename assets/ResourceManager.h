@@ -41,7 +41,9 @@ class UIResMonitor;
 // safe relative paths are refused. A load that fails gives back what it took.
 class ResourceManager : public Manager {
  public:
-  // A load whose reference tree has more paths than this, or is deeper, is refused.
+  // A load whose reference tree has more paths than kMaxTreePaths, or a path of more than
+  // kMaxTreeDepth steps (a chain of 65 bundles has 64), is refused; a release walks no
+  // deeper than the same depth, so whatever loaded is given back whole.
   static constexpr size_t kMaxTreePaths = size_t{1} << 20;
   static constexpr size_t kMaxTreeDepth = 64;
 
@@ -150,7 +152,25 @@ class ResourceManager : public Manager {
   const std::vector<std::string>& ManifestList(const std::string& fullName) const;
   // False, with the error logged, when the name may not be loaded from `root`.
   bool CheckLoadable(const std::string& fullName, const std::string& root);
+  // The size of a name's reference tree: its paths and the steps of its longest path,
+  // both capped just past their limits.
+  struct TreeSize {
+    size_t paths = 0;
+    size_t depth = 0;
+  };
+  // Why a measure stopped before the whole tree.
+  enum class Stop { None, TooDeep, Cycle };
+  // One rule for loads and releases: `depth` steps below the tree's root.
+  static bool WithinDepth(size_t depth) { return depth <= kMaxTreeDepth; }
+  // The tree's caps, answered from the measured sizes.
+  bool WithinCaps(const std::string& fullName);
+  // Measures each name once, adding up the sizes below it; stops at a name already on the
+  // path or past the depth cap, measuring nothing on the path then.
+  TreeSize MeasureTree(const std::string& fullName, PathSet& onPath, Stop& stop);
+  // Counts the paths one by one as a load walks them (for trees with a cycle).
   size_t CountPaths(const std::string& fullName, PathSet& onPath, size_t depth);
+  // Drops a cached list; the measured trees go too when the list was not the manifest's.
+  void DropDependencies(const std::string& fullName);
   // Checks the name, then takes one reference on its tree; false when nothing was taken.
   bool Acquire(const std::string& fullName, std::shared_ptr<engine::AssetBundle>& bundle);
   // One reference on the tree; false when nothing was taken (the open failed).
@@ -188,6 +208,9 @@ class ResourceManager : public Manager {
                             const std::string& fullName, const std::string& assetName);
 
   internal::ManifestDependencies checkedLists_;
+  // Tree sizes by name, measured from the dependency lists as they are; kept while those
+  // lists are (the manifest is read again, or a list cached from an earlier one is dropped).
+  std::unordered_map<std::string, TreeSize> treeSizes_;
   bool initialized_ = false;
   // Counts root switches, so routines notice their records were dropped.
   uint64_t tableGeneration_ = 0;

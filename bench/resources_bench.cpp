@@ -1,6 +1,8 @@
-// Bundle manager: load and release of a tree of 1,000 bundles (depth 5, shared dependencies).
+// Bundle manager: load and release of a tree of 1,000 bundles (depth 5, shared dependencies),
+// and the refusal of a hostile manifest's tree.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,12 +47,32 @@ void Write(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::string Manifest(const json& bundles) {
+  return Bundle(
+      json::array(
+          {{{"name", "AssetBundleManifest"}, {"kind", "manifest"}, {"entry", "manifest.json"}}}),
+      {{"manifest.json", json{{"bundles", bundles}}.dump()}});
+}
+
 class Package {
  public:
-  Package() {
+  // The tree of 1,000 bundles, or with `hostile` 25 bundles whose complete lists make 2^24
+  // paths from the first, far past the manager's cap.
+  explicit Package(bool hostile = false) {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("resources-bench-" + std::to_string(rd()));
     root_ = dir_ / "pkg" / "StreamingAssets";
+    if (hostile) {
+      json bundles = json::array();
+      for (int i = 0; i < 25; ++i) {
+        std::vector<std::string> deps;
+        for (int j = i + 1; j < 25; ++j) deps.push_back("w" + std::to_string(j) + ".assetpak");
+        bundles.push_back(
+            {{"name", "w" + std::to_string(i) + ".assetpak"}, {"dependencies", deps}});
+      }
+      Write(root_ / "StreamingAssets", Manifest(bundles));
+      return;
+    }
     std::vector<std::vector<std::vector<std::string>>> direct(5);
     for (int level = 0; level < 5; ++level) {
       direct[level].resize(kLevels[level]);
@@ -79,11 +101,7 @@ class Package {
                            {{"t.txt", Name(level, i)}}));
       }
     }
-    Write(root_ / "StreamingAssets",
-          Bundle(json::array({{{"name", "AssetBundleManifest"},
-                               {"kind", "manifest"},
-                               {"entry", "manifest.json"}}}),
-                 {{"manifest.json", json{{"bundles", bundles}}.dump()}}));
+    Write(root_ / "StreamingAssets", Manifest(bundles));
   }
   ~Package() {
     std::error_code ec;
@@ -156,6 +174,18 @@ void BM_LoadAndReleaseCounted(benchmark::State& state) {
   shell.rm->UnLoadAssetBundle(kRoot, false);
 }
 BENCHMARK(BM_LoadAndReleaseCounted)->Unit(benchmark::kMillisecond);
+
+// A load refused for the size of its tree, asked again and again: the tree is measured once.
+void BM_RefuseHostileTree(benchmark::State& state) {
+  Package package(true);
+  Shell shell(package);
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(shell.rm->LoadAssetBundle("w0.assetpak"));
+  state.counters["first_call_us"] =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) benchmark::DoNotOptimize(shell.rm->LoadAssetBundle("w0.assetpak"));
+}
+BENCHMARK(BM_RefuseHostileTree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -49,7 +49,12 @@ struct BundleFormat {
   static constexpr size_t kMaxSlices = 4096;
   static constexpr size_t kMaxReferences = 1024;
   static constexpr size_t kMaxNameLength = 1024;
-  static constexpr int kMaxJsonDepth = 128;
+  static constexpr size_t kMaxJsonDepth = 128;
+  // What the JSON entries of one bundle (index, templates, data, manifest) may hold together
+  // once parsed: a value costs up to about a hundred bytes, so this bounds the parsed size
+  // where the entry sizes alone would not (a few bytes of text can be a value).
+  static constexpr size_t kMaxJsonValues = size_t{1} << 20;
+  static constexpr size_t kMaxJsonTextBytes = size_t{32} << 20;
   static constexpr int kMaxTextureSide = 16384;
 };
 

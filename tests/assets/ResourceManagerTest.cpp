@@ -13,6 +13,7 @@
 #include "engine/bundle/TextAsset.h"
 #include "scripting/binding/Binding.h"
 #include "tests/assets/BundleFixture.h"
+#include "tests/fixtures/HostileJson.h"
 
 namespace {
 
@@ -208,19 +209,32 @@ TEST_F(ResourceManagerTest, UntrustedManifestListsAreRefused) {
   EXPECT_EQ(Count("z.assetpak"), 1);
 }
 
-TEST_F(ResourceManagerTest, TreesBeyondTheCapsAreRefused) {
-  // 25 bundles whose complete lists make 2^24 paths from the first; and a chain of
-  // 100 bundles each naming only the next, deeper than the depth cap.
+// Each bundle names the next: a chain of `length` bundles takes length - 1 steps.
+Deps Chain(const std::string& prefix, int length) {
+  Deps chain;
+  for (int i = 0; i < length; ++i)
+    chain.push_back(
+        {prefix + std::to_string(i) + ".assetpak",
+         i + 1 < length ? Strings{prefix + std::to_string(i + 1) + ".assetpak"} : Strings{}});
+  return chain;
+}
+
+// 25 bundles whose complete lists make 2^24 paths from the first.
+Deps Paths2To24() {
   Deps manifest;
   for (int i = 0; i < 25; ++i) {
     Strings deps;
     for (int j = i + 1; j < 25; ++j) deps.push_back("w" + std::to_string(j) + ".assetpak");
     manifest.push_back({"w" + std::to_string(i) + ".assetpak", deps});
   }
-  for (int i = 0; i < 100; ++i)
-    manifest.push_back(
-        {"c" + std::to_string(i) + ".assetpak",
-         i + 1 < 100 ? Strings{"c" + std::to_string(i + 1) + ".assetpak"} : Strings{}});
+  return manifest;
+}
+
+TEST_F(ResourceManagerTest, TreesBeyondTheCapsAreRefused) {
+  // Too many paths, and a chain of 100 bundles deeper than the depth cap.
+  Deps manifest = Paths2To24();
+  Deps chain = Chain("c", 100);
+  manifest.insert(manifest.end(), chain.begin(), chain.end());
   WriteManifest(packRoot, manifest);
   Start();
   for (const char* root : {"w0.assetpak", "c0.assetpak"}) {
@@ -230,6 +244,118 @@ TEST_F(ResourceManagerTest, TreesBeyondTheCapsAreRefused) {
               1);
     EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);
   }
+}
+
+TEST_F(ResourceManagerTest, ChainAtTheDepthCapLoadsAndReleasesWhole) {
+  // c0 ... c64 take 64 steps, as deep as a tree may go; d0 ... d65 one more.
+  Deps manifest = Chain("c", 65);
+  Deps longer = Chain("d", 66);
+  manifest.insert(manifest.end(), longer.begin(), longer.end());
+  WritePackage(manifest);
+  Start();
+  h.logs().Clear();
+  ASSERT_NE(rm->LoadAssetBundle("c0.assetpak"), nullptr);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 66u);
+  EXPECT_EQ(Count("c64.assetpak"), 1);
+  rm->UnLoadAssetBundle("c0.assetpak", true);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);  // the manifest bundle alone
+
+  bool served = false;
+  rm->LoadAssetNeedUnloadAsyncForHost(
+      "C0", "atlas", kTexture, [&](LoadAssetRequest& r) { served = r.loadObj != nullptr; }, {});
+  h.Step(100);
+  EXPECT_TRUE(served);
+  EXPECT_EQ(Count("c64.assetpak"), 1);
+  rm->UnLoadAsset("C0", false);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);
+  EXPECT_EQ(h.logs().Messages(engine::LogType::Error), Strings{});
+
+  // One step more is refused before anything opens; its tail is a chain at the cap.
+  EXPECT_EQ(rm->LoadAssetBundle("d0.assetpak"), nullptr);
+  EXPECT_EQ(h.logs().Count("LoadAssetBundle error: the dependency tree of d0.assetpak"), 1);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);
+  EXPECT_NE(rm->LoadAssetBundle("d1.assetpak"), nullptr);
+  EXPECT_EQ(Count("d65.assetpak"), 1);
+  rm->UnLoadAssetBundle("d1.assetpak", false);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);
+}
+
+TEST_F(ResourceManagerTest, TreeSizesFollowTheManifest) {
+  const std::string refused = "LoadAssetBundle error: the dependency tree of w0.assetpak";
+  WritePackage(Paths2To24());
+  WriteManifest(dataRoot, Chain("w", 25));
+  for (const auto& d : Chain("w", 25)) WriteContent(dataRoot, d.bundle);
+  Start();
+  for (int call = 1; call <= 2; ++call) {
+    EXPECT_EQ(rm->LoadAssetBundle("w0.assetpak"), nullptr);
+    EXPECT_EQ(h.logs().Count(refused), call);
+  }
+  Messenger::Broadcast<>(GameEvent2::OnUpdataComplete);  // the data folder's chain
+  ASSERT_NE(rm->LoadAssetBundle("w0.assetpak"), nullptr);
+  EXPECT_EQ(Count("w24.assetpak"), 1);
+
+  // The manifest changes under the open chain: the lists cached for it still make its tree
+  // until they are dropped with their records.
+  WriteManifest(dataRoot, Paths2To24());
+  Messenger::Broadcast<>(GameEvent2::OnUpdataComplete);
+  ASSERT_NE(rm->LoadAssetBundle("w0.assetpak"), nullptr);
+  EXPECT_EQ(Count("w24.assetpak"), 2);
+  rm->UnLoadAssetBundle("w0.assetpak", false);
+  rm->UnLoadAssetBundle("w0.assetpak", false);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);
+  EXPECT_EQ(rm->LoadAssetBundle("w0.assetpak"), nullptr);
+  EXPECT_EQ(h.logs().Count(refused), 3);
+}
+
+// Bundles whose JSON would cost far more to parse or hold than their size: each is refused
+// while it is read, with the load's error line and the reason, and leaves no record.
+TEST_F(ResourceManagerTest, HostileJsonIsRefusedWithTheLoadLine) {
+  namespace hostile = fixtures::hostile;
+  const std::string deepTemplate = "{\"children\": " + hostile::Deep(100000) + "}";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"wide.assetpak", hostile::AssetsBundle(hostile::Wide(400000)),
+       "index.json: an array or object of more than 16384 elements"},
+      {"deep.assetpak",
+       [&] {
+         engine::ZipWriter zip;
+         zip.Add("index.json",
+                 R"({"format": 1, "assets": [{"name": "t", "kind": "template", "entry": "t"}]})");
+         zip.Add("t", deepTemplate);
+         return zip.Finish();
+       }(),
+       "t: nested more than 128 levels deep"},
+      {"values.assetpak", hostile::DataBundle({hostile::ManyValues(1 << 20)}),
+       "d0.json: more than 1048576 JSON values in the bundle"},
+      {"budget.assetpak", hostile::DataBundle(Strings(3, hostile::ManyValues(400000))),
+       "d2.json: more than 1048576 JSON values in the bundle"},
+      {"strings.assetpak", hostile::DataBundle(Strings(3, hostile::LongString(11 << 20))),
+       "d2.json: more than 33554432 bytes of JSON strings in the bundle"},
+  };
+  WriteManifest(packRoot, {});
+  for (const auto& c : cases) WriteBytes(packRoot + c.name, "x" + c.bytes);
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.logs().Clear();
+    EXPECT_EQ(rm->LoadAssetBundle(c.name), nullptr);
+    EXPECT_EQ(h.logs().Count("uri LoadFromFile error:" + packRoot + c.name), 1);
+    EXPECT_EQ(h.logs().Count(c.reason), 1);
+    EXPECT_EQ(rm->FindRecord(c.name), nullptr);
+  }
+  // The asynchronous open refuses the same way.
+  h.logs().Clear();
+  bool called = false;
+  rm->LoadAssetNeedUnloadAsyncForHost("Wide", "x", kTexture,
+                                      [&](LoadAssetRequest&) { called = true; }, {});
+  h.Step(5);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(h.logs().Count("OnAsyncLoadAssetBundle--->>>wide.assetpak error!!!"), 1);
+  EXPECT_EQ(h.logs().Count(cases[0].reason), 1);
+  EXPECT_EQ(rm->m_LoadedAssetBundles.size(), 1u);
 }
 
 TEST_F(ResourceManagerTest, NoManifestMeansNoDependencies) {

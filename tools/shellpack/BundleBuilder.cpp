@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include <fmt/format.h>
@@ -161,6 +162,40 @@ class DescriptionReader {
   fs::path baseDir_;
 };
 
+// Each bundle's complete dependency list in load order: every bundle after those it depends
+// on, each once, in the order the description names them where that allows.
+class LoadOrder {
+ public:
+  void Add(const std::string& bundle, std::vector<std::string> direct) {
+    direct_.emplace(bundle, std::move(direct));
+  }
+
+  // Throws PackError naming the cycle when the bundle depends on itself through others.
+  const std::vector<std::string>& CompleteList(const std::string& bundle) {
+    if (auto done = complete_.find(bundle); done != complete_.end()) return done->second;
+    if (auto at = std::find(path_.begin(), path_.end(), bundle); at != path_.end()) {
+      std::string cycle;
+      for (; at != path_.end(); ++at) cycle += *at + " -> ";
+      throw PackError(fmt::format("bundle '{}': dependency cycle {}{}", bundle, cycle, bundle));
+    }
+    path_.push_back(bundle);
+    std::vector<std::string> list;
+    std::set<std::string> listed;
+    for (const std::string& dependency : direct_.at(bundle)) {
+      for (const std::string& indirect : CompleteList(dependency))
+        if (listed.insert(indirect).second) list.push_back(indirect);
+      if (listed.insert(dependency).second) list.push_back(dependency);
+    }
+    path_.pop_back();
+    return complete_.emplace(bundle, std::move(list)).first->second;
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> direct_;
+  std::map<std::string, std::vector<std::string>> complete_;
+  std::vector<std::string> path_;
+};
+
 void CheckBundleName(const std::string& name, const std::string& where) {
   bool lower = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   if (!lower || !name.ends_with(".assetpak") || name.size() == std::string(".assetpak").size() ||
@@ -186,6 +221,21 @@ std::vector<fs::path> BundleBuilder::Build(const json& description, const fs::pa
     CheckBundleName(name, where);
     if (!names.insert(name).second) throw PackError(where + ": duplicate bundle \"" + name + "\"");
   }
+  LoadOrder order;
+  for (const json& b : bundles) {
+    std::string name = b["name"].get<std::string>();
+    std::string where = fmt::format("bundle '{}'", name);
+    auto dependencies = Strings(b, "dependencies", where);
+    std::set<std::string> seen;
+    for (const auto& d : dependencies) {
+      if (d == name) throw PackError(where + ": depends on itself");
+      if (!names.contains(d))
+        throw PackError(where + ": dependency \"" + d + "\" is not described");
+      if (!seen.insert(d).second) throw PackError(where + ": dependency \"" + d + "\" twice");
+    }
+    order.Add(name, std::move(dependencies));
+  }
+  for (const json& b : bundles) order.CompleteList(b["name"].get<std::string>());  // no cycles
 
   DescriptionReader reader(baseDir);
   std::vector<std::pair<fs::path, std::string>> files;
@@ -199,14 +249,6 @@ std::vector<fs::path> BundleBuilder::Build(const json& description, const fs::pa
       if (!b["filler"].is_boolean()) throw PackError(where + ": \"filler\" must be a boolean");
       filler = b["filler"].get<bool>();
     }
-    auto dependencies = Strings(b, "dependencies", where);
-    std::set<std::string> seen;
-    for (const auto& d : dependencies) {
-      if (d == name) throw PackError(where + ": depends on itself");
-      if (!names.contains(d))
-        throw PackError(where + ": dependency \"" + d + "\" is not described");
-      if (!seen.insert(d).second) throw PackError(where + ": dependency \"" + d + "\" twice");
-    }
     if (b.contains("assets") && !b["assets"].is_array())
       throw PackError(where + ": \"assets\" must be an array");
 
@@ -219,7 +261,7 @@ std::vector<fs::path> BundleBuilder::Build(const json& description, const fs::pa
     } catch (const PackError& e) {
       throw PackError(where + ": " + e.what());
     }
-    manifest.push_back({name, std::move(dependencies)});
+    manifest.push_back({name, order.CompleteList(name)});
   }
 
   BundleWriter manifestBundle;

@@ -12,7 +12,7 @@ namespace shellpack {
 //   {"bundles": [
 //      {"name": "ui/main.assetpak",          // full name: lower case, ".assetpak", relative
 //       "filler": true,                      // one filler byte before the archive (default)
-//       "dependencies": ["common/atlas.assetpak"],  // complete list, in load order
+//       "dependencies": ["common/atlas.assetpak"],  // direct ones suffice
 //       "assets": [
 //         {"name": "MainPanel", "kind": "template", "file": "templates/MainPanel.json"},
 //         {"name": "Dialog", "kind": "template", "tree": {"name": "Dialog"}},
@@ -24,8 +24,10 @@ namespace shellpack {
 //       ]}],                                 // any asset may carry "references": [bundles]
 //    "withVariant": []}
 // Files are relative to the description's folder. Output: OUTDIR/<full name> for each bundle
-// and OUTDIR/StreamingAssets (no filler byte) holding the manifest. Everything is built and
-// checked in memory before the first file is written; each file is replaced atomically.
+// and OUTDIR/StreamingAssets (no filler byte) holding the manifest, where each bundle's list is
+// complete (direct and indirect) in load order: a bundle after every bundle it depends on.
+// Dependency cycles are refused. Everything is built and checked in memory before the first
+// file is written; each file is replaced atomically.
 class BundleBuilder {
  public:
   // Returns the files written, content bundles in description order, then the manifest.

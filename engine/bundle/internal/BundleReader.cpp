@@ -111,7 +111,10 @@ class Decoder {
       : zip_(std::move(zip)), bundle_(std::move(bundle)) {}
 
   std::vector<AssetBundle::Entry> Decode() {
-    json index = ParseEntry(BundleFormat::kIndexEntry);
+    // No array or object of a good index is wider than its asset list may be, so a longer
+    // list is refused while it is read.
+    json index =
+        ParseEntry(BundleFormat::kIndexEntry, JsonShape{.maxWidth = BundleFormat::kMaxAssets});
     std::string where(BundleFormat::kIndexEntry);
     if (!index.is_object()) throw BadBundle(where + ": must be a JSON object");
     CheckKeys(index, {"format", "assets"}, where);
@@ -278,9 +281,9 @@ class Decoder {
     };
   }
 
-  json ParseEntry(std::string_view file) {
+  json ParseEntry(std::string_view file, const JsonShape& shape = {}) {
     std::string error;
-    auto doc = ParseBoundedJson(ReadEntry(file), file, error);
+    auto doc = ParseBoundedJson(ReadEntry(file), file, shape, budget_, error);
     if (!doc) throw BadBundle(error);
     return std::move(*doc);
   }
@@ -288,6 +291,7 @@ class Decoder {
   std::shared_ptr<ZipReader> zip_;
   std::string bundle_;
   size_t unpacked_ = 0;
+  JsonBudget budget_;
   std::unordered_map<std::string, size_t> byName_;
 };
 

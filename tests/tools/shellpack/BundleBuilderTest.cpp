@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "engine/asset/Sprite.h"
@@ -134,6 +135,78 @@ TEST_F(BundleBuilderTest, BadDescriptionsFailBeforeAnythingIsWritten) {
   }
 }
 
+json Bundle(const std::string& name, const std::vector<std::string>& dependencies) {
+  return json{{"name", name + ".assetpak"}, {"dependencies", dependencies}};
+}
+
+using Lists = std::map<std::string, std::vector<std::string>>;
+
+// The manifest's lists, by short name, without the extension.
+Lists ManifestLists(const fs::path& folder) {
+  auto opened = AssetBundle::LoadFromFile(folder / "StreamingAssets", 0);
+  EXPECT_TRUE(opened) << opened.error;
+  Lists lists;
+  if (!opened) return lists;
+  auto manifest = opened.bundle->LoadAsset<engine::AssetBundleManifest>(
+      engine::BundleFormat::kManifestAssetName);
+  auto shortName = [](std::string name) { return name.substr(0, name.size() - 9); };
+  for (const std::string& bundle : manifest->GetAllAssetBundles()) {
+    auto& list = lists[shortName(bundle)];
+    for (const std::string& d : manifest->GetAllDependencies(bundle)) list.push_back(shortName(d));
+  }
+  return lists;
+}
+
+TEST_F(BundleBuilderTest, ManifestListsAreCompleteInLoadOrder) {
+  const struct {
+    const char* name;
+    json bundles;
+    Lists lists;
+  } cases[] = {
+      {"chain of direct lists",
+       {Bundle("a", {"b.assetpak"}), Bundle("b", {"c.assetpak"}), Bundle("c", {})},
+       {{"a", {"c", "b"}}, {"b", {"c"}}, {"c", {}}}},
+      {"complete list in another order",
+       {Bundle("a", {"b.assetpak", "c.assetpak"}), Bundle("b", {"c.assetpak"}), Bundle("c", {})},
+       {{"a", {"c", "b"}}, {"b", {"c"}}, {"c", {}}}},
+      {"diamond described backwards",
+       {Bundle("d", {}), Bundle("c", {"d.assetpak"}), Bundle("b", {"d.assetpak"}),
+        Bundle("a", {"b.assetpak", "c.assetpak"})},
+       {{"a", {"d", "b", "c"}}, {"b", {"d"}}, {"c", {"d"}}, {"d", {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BundleBuilder::Build(json{{"bundles", c.bundles}}, in(), out() / c.name);
+    EXPECT_EQ(ManifestLists(out() / c.name), c.lists);
+  }
+}
+
+TEST_F(BundleBuilderTest, DependencyCyclesAreRefused) {
+  const struct {
+    const char* name;
+    json bundles;
+    const char* reason;
+  } cases[] = {
+      {"two",
+       {Bundle("a", {"b.assetpak"}), Bundle("b", {"a.assetpak"})},
+       "bundle 'a.assetpak': dependency cycle a.assetpak -> b.assetpak -> a.assetpak"},
+      {"three below a tail",
+       {Bundle("t", {"x.assetpak"}), Bundle("x", {"y.assetpak"}), Bundle("y", {"z.assetpak"}),
+        Bundle("z", {"x.assetpak"})},
+       "dependency cycle x.assetpak -> y.assetpak -> z.assetpak -> x.assetpak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      BundleBuilder::Build(json{{"bundles", c.bundles}}, in(), out());
+      ADD_FAILURE() << "built";
+    } catch (const shellpack::PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(out()));
+  }
+}
+
 TEST_F(BundleBuilderTest, CommandLine) {
   engine::io::WriteFileAtomic(in() / "description.json", Description().dump());
   auto run = [](std::vector<std::string> args, std::string* err = nullptr) {
@@ -154,6 +227,14 @@ TEST_F(BundleBuilderTest, CommandLine) {
   EXPECT_EQ(run({"bundle", (in() / "description.json").string(), out().string()}),
             shellpack::kExitOk);
   EXPECT_TRUE(AssetBundle::LoadFromFile(out() / "ui/main.assetpak", 1));
+
+  engine::io::WriteFileAtomic(
+      in() / "cycle.json",
+      json{{"bundles", {Bundle("a", {"b.assetpak"}), Bundle("b", {"a.assetpak"})}}}.dump());
+  EXPECT_EQ(run({"bundle", (in() / "cycle.json").string(), (dir_.path() / "c").string()}, &err),
+            shellpack::kExitFailed);
+  EXPECT_NE(err.find("dependency cycle"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir_.path() / "c"));
 }
 
 }  // namespace
