@@ -78,7 +78,11 @@ TEST(GameEchoServerTest, ThreadsOfEndedConnectionsDoNotPileUp) {
   }
   constexpr size_t kSlack = size_t{256} << 20;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (VirtualBytes() > before + kSlack && std::chrono::steady_clock::now() < deadline)
+  // The server counts a frame after its write, so the last count may trail the echo.
+  auto settled = [&] {
+    return VirtualBytes() <= before + kSlack && server.framesEchoed() == 20u + kConnections;
+  };
+  while (!settled() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_LE(VirtualBytes(), before + kSlack);
   EXPECT_EQ(server.framesEchoed(), 20u + kConnections);
