@@ -2,25 +2,16 @@
 
 #include <utility>
 
-#include <concurrentqueue/concurrentqueue.h>
-
 #include "core/Util.h"
 #include "engine/core/Variant.h"
 #include "net/ByteBuffer.h"
 #include "net/SocketClient.h"
+#include "net/internal/EventQueue.h"
 
 namespace Norvane {
 
 namespace {
-
-using Event = std::pair<int32_t, std::shared_ptr<ByteBuffer>>;
-
-// mEvents: made on first use and kept for the life of the process.
-moodycamel::ConcurrentQueue<Event>& mEvents() {
-  static moodycamel::ConcurrentQueue<Event> events;
-  return events;
-}
-
+internal::EventQueue& mEvents() { return internal::EventQueue::Shared(); }
 }  // namespace
 
 NetworkManager::NetworkManager() : socketClient_(std::make_unique<SocketClient>()) {}
@@ -30,14 +21,8 @@ NetworkManager::~NetworkManager() = default;
 void NetworkManager::Init() { socketClient_->OnRegister(); }
 
 void NetworkManager::Update() {
-  auto& events = mEvents();
-  size_t count = events.size_approx();
-  Event event;
-  for (size_t i = 0; i < count && events.try_dequeue(event); ++i) {
-    // Taken off the queue before the call, so a failing call does not see it again.
-    Event taken = std::move(event);
-    DispatchMessage(taken.first, taken.second);
-  }
+  mEvents().Drain(
+      [this](const internal::QueuedEvent& event) { DispatchMessage(event.id, event.buffer); });
 }
 
 void NetworkManager::OnDestroy() {
@@ -47,8 +32,8 @@ void NetworkManager::OnDestroy() {
 
 void NetworkManager::SendConnect() {
   socketClient_->OnRemove();
-  // The replaced client goes only after its successor holds the I/O thread, so events of
-  // both come from one producer, in order.
+  // The replaced client goes only after its successor holds the I/O thread, which then
+  // keeps running rather than starting over.
   auto next = std::make_unique<SocketClient>();
   std::swap(socketClient_, next);
   socketClient_->OnRegister();
@@ -68,18 +53,23 @@ void NetworkManager::SendMessage(const std::shared_ptr<ByteBuffer>& buffer) {
 }
 
 void NetworkManager::AddEvent(int32_t _event, std::shared_ptr<ByteBuffer> data) {
-  mEvents().enqueue(Event(_event, std::move(data)));
+  mEvents().Add({_event, std::move(data), nullptr, 0});
 }
 
-void NetworkManager::ResetForTests() {
-  Event event;
-  while (mEvents().try_dequeue(event)) {
-  }
+void NetworkManager::AddEvent(int32_t _event, std::shared_ptr<ByteBuffer> data,
+                              std::shared_ptr<internal::Backlog> from, size_t bytes) {
+  mEvents().Add({_event, std::move(data), std::move(from), bytes});
 }
+
+size_t NetworkManager::QueuedForTests() { return mEvents().size(); }
+
+void NetworkManager::ResetForTests() { mEvents().Clear(); }
 
 void NetworkManager::DispatchMessage(int32_t id, const std::shared_ptr<ByteBuffer>& buffer) {
+  // Made once: the drain allocates nothing for the name.
+  static const std::string kOnSocket = "Network.OnSocket";
   if (LuaManager* lua = luaManager.get())
-    lua->CallFunctionArg2NoReture("Network.OnSocket", engine::Variant(id),
+    lua->CallFunctionArg2NoReture(kOnSocket, engine::Variant(id),
                                   engine::Variant(engine::HostObject::Of(buffer)));
 }
 

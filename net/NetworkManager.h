@@ -14,9 +14,14 @@ namespace Norvane {
 class ByteBuffer;
 class SocketClient;
 
+namespace internal {
+class Backlog;
+}
+
 // The scripts' way to the game server and the hand-over of socket events to the main
 // thread: every socket client puts its events on one process-wide queue, which this
-// manager drains each frame into "Network.OnSocket". Engine-owned (a component).
+// manager drains each frame into "Network.OnSocket" in the order they were queued,
+// whichever thread queued them. Engine-owned (a component).
 class NetworkManager : public Manager {
  public:
   engine::Ref<LuaManager> luaManager;
@@ -38,10 +43,14 @@ class NetworkManager : public Manager {
   void DisconnectServer(const std::string& msg);
   void SendMessage(const std::shared_ptr<ByteBuffer>& buffer);
 
-  // Any thread; never blocks.
+  // Any thread; never waits for the drain.
   static void AddEvent(int32_t _event, std::shared_ptr<ByteBuffer> data);
+  // A socket client's event, counted against its backlog of `bytes` until the drain takes it.
+  static void AddEvent(int32_t _event, std::shared_ptr<ByteBuffer> data,
+                       std::shared_ptr<internal::Backlog> from, size_t bytes);
 
-  // Empties the queue (tests only).
+  // Tests only: the events waiting for the next drain, and emptying the queue.
+  static size_t QueuedForTests();
   static void ResetForTests();
 
  private:

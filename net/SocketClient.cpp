@@ -19,6 +19,7 @@
 #include "net/FrameParser.h"
 #include "net/NetworkManager.h"
 #include "net/Protocal.h"
+#include "net/internal/EventQueue.h"
 #include "net/internal/IoService.h"
 
 namespace Norvane {
@@ -41,9 +42,12 @@ struct Connection {
   tcp::socket socket;
   const uint64_t generation;
   bool connected = false;
+  // No read is outstanding until the drain makes room in the client's backlog.
+  bool readPaused = false;
   std::array<uint8_t, SocketClient::MAX_READ> readBuffer{};
   // Frames leave whole and in call order: one write at a time, from the front.
   std::deque<std::vector<uint8_t>> outbox;
+  size_t outboxBytes = 0;
   bool writing = false;
 };
 
@@ -57,6 +61,8 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
   // Outlives every Impl: completions, the last holders, die with the context.
   asio::io_context& io;
   std::atomic<int32_t> reason{0};
+  // What of this client waits in the event queue; made right after the Impl.
+  std::shared_ptr<internal::Backlog> backlog;
 
   std::mutex mutex;
   std::shared_ptr<Connection> current;
@@ -82,10 +88,16 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
+  void QueueEvent(int32_t id, std::shared_ptr<ByteBuffer> buffer, size_t bytes) {
+    NetworkManager::AddEvent(id, std::move(buffer), backlog, bytes);
+  }
+
   void QueueConnectionEvent(int32_t id) {
     ByteBuffer payload;
     payload.WriteInt(reason.load());
-    NetworkManager::AddEvent(id, std::make_shared<ByteBuffer>(payload.ToBytes()));
+    std::vector<uint8_t> bytes = payload.ToBytes();
+    size_t size = bytes.size();
+    QueueEvent(id, std::make_shared<ByteBuffer>(std::move(bytes)), size);
   }
 
   // One connection yields at most one of 102 and 103: the first caller finds it current.
@@ -95,6 +107,26 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
     QueueConnectionEvent(dis == DisType::Exception ? Protocal::Exception : Protocal::Disconnect);
     LogInTestMode(fmt::format("socketReason: {} Connection was closed:>{} Distype:>{}",
                               reason.load(), msg, DisTypeName(dis)));
+  }
+
+  // The next read, unless the client's backlog is full: then the drain resumes it.
+  void ReadOrPauseLocked(const std::shared_ptr<Connection>& conn) {
+    if (backlog->PauseIfFull()) {
+      conn->readPaused = true;
+      return;
+    }
+    ReadLocked(conn);
+  }
+
+  // On the draining thread, once the backlog has room again.
+  void ResumeReading() {
+    asio::post(io, [self = shared_from_this()] {
+      std::lock_guard lock(self->mutex);
+      const std::shared_ptr<Connection>& conn = self->current;
+      if (!conn || !conn->readPaused) return;
+      conn->readPaused = false;
+      self->ReadOrPauseLocked(conn);
+    });
   }
 
   void ReadLocked(const std::shared_ptr<Connection>& conn) {
@@ -107,8 +139,7 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
 
   void WriteNextLocked(const std::shared_ptr<Connection>& conn) {
     if (conn->outbox.empty() || !IsCurrent(*conn)) {
-      conn->outbox.clear();
-      conn->writing = false;
+      DropOutboxLocked(*conn);
       return;
     }
     conn->writing = true;
@@ -119,12 +150,19 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
                       });
   }
 
+  void DropOutboxLocked(Connection& conn) {
+    conn.outbox.clear();
+    conn.outboxBytes = 0;
+    conn.writing = false;
+  }
+
   void OnReceive(std::span<const uint8_t> bytes) {
-    accumulator->Feed(bytes, [](std::vector<uint8_t> body) {
+    accumulator->Feed(bytes, [this](std::vector<uint8_t> body) {
+      size_t size = body.size();
       auto buffer = std::make_shared<ByteBuffer>(std::move(body));
       int32_t id = buffer->ReadInt();
       buffer->SetTimestamp();
-      NetworkManager::AddEvent(id, std::move(buffer));
+      QueueEvent(id, std::move(buffer), size);
     });
   }
 
@@ -154,7 +192,7 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
     conn->connected = true;
     // Before the first read, so 101 precedes every message of the connection.
     QueueConnectionEvent(Protocal::Connect);
-    ReadLocked(conn);
+    ReadOrPauseLocked(conn);
   }
 
   void OnRead(const std::shared_ptr<Connection>& conn, const asio::error_code& ec, size_t n) {
@@ -176,7 +214,7 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
       return;
     }
     conn->readBuffer.fill(0);
-    ReadLocked(conn);
+    ReadOrPauseLocked(conn);
   }
 
   void OnWrite(const std::shared_ptr<Connection>& conn, const asio::error_code& ec) {
@@ -184,10 +222,10 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
     if (ec) {
       // A broken connection is reported by its pending read.
       LogError("OnWrite--->>>" + ec.message());
-      conn->outbox.clear();
-      conn->writing = false;
+      DropOutboxLocked(*conn);
       return;
     }
+    conn->outboxBytes -= conn->outbox.front().size();
     conn->outbox.pop_front();
     WriteNextLocked(conn);
   }
@@ -196,7 +234,12 @@ struct SocketClient::Impl : std::enable_shared_from_this<Impl> {
 SocketClient::SocketClient()
     : io_(internal::IoService::Shared()),
       impl_(std::make_shared<Impl>(io_->context())),
-      socketReason(impl_->reason) {}
+      socketReason(impl_->reason) {
+  // Queued events outlive the client; a resume that comes after it finds nothing to do.
+  impl_->backlog = std::make_shared<internal::Backlog>([weak = std::weak_ptr<Impl>(impl_)] {
+    if (auto impl = weak.lock()) impl->ResumeReading();
+  });
+}
 
 SocketClient::~SocketClient() { Close(); }
 
@@ -279,6 +322,12 @@ void SocketClient::WriteMessage(const std::vector<uint8_t>& message) {
     LogInTestMode("client.connected----->>false");
     return;
   }
+  if (frame.size() > kMaxQueuedSend - conn->outboxBytes) {
+    LogError(fmt::format("SendMessage--->>>send queue full: {} bytes waiting, {} dropped",
+                         conn->outboxBytes, frame.size()));
+    return;
+  }
+  conn->outboxBytes += frame.size();
   conn->outbox.push_back(std::move(frame));
   // Started here, under the lock that every use of the socket holds, so the frame does not
   // wait for the I/O thread to wake first.

@@ -23,6 +23,8 @@ class SocketError : public std::runtime_error {
 // One TCP connection to the game server. Connected, lost and closed (101, 102, 103) and
 // every received message go on NetworkManager's event queue; completions run on the
 // shared I/O thread and never call scripts. Public operations belong to the main thread.
+// Reading pauses while more than 8,192 events or 4 MiB of this client wait in the queue,
+// and the drain that makes room resumes it.
 // A plain object owned by its creator (the network manager or a script); what the
 // completions share lives in Impl, so a completion that outlives its client finds its
 // connection replaced and does nothing.
@@ -36,6 +38,8 @@ class SocketClient {
   static constexpr int32_t MAX_READ = 8192;
   // Bodies above this are protocol errors: the connection closes with event 102.
   static constexpr uint32_t kMaxFrameBody = 16 * 1024 * 1024;
+  // Frames waiting to be written; a send that would go past it is dropped with an error line.
+  static constexpr size_t kMaxQueuedSend = size_t{64} << 20;
 
   SocketClient();
   ~SocketClient();
@@ -56,7 +60,8 @@ class SocketClient {
   void SendConnectFromIP(const std::string& host, int port);
   bool IsConnected() const;
   // Frames and sends the bytes of a write-mode buffer, then closes the buffer. Raises
-  // for an absent, read-mode or closed buffer.
+  // for an absent, read-mode or closed buffer. A frame that would take the frames waiting
+  // to be written past kMaxQueuedSend is dropped with an error line.
   void SendMessage(const std::shared_ptr<ByteBuffer>& buffer);
   // Ends the connection without an event.
   void Close();

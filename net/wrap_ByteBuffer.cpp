@@ -17,7 +17,8 @@ std::vector<uint8_t> AsBytes(const std::string& text) {
 void RegisterByteBuffer(binding::State& state) {
   binding::Class<ByteBuffer>(state, "Norvane", "ByteBuffer")
       .New([] { return std::make_shared<ByteBuffer>(); },
-           [](const std::string& bytes) { return std::make_shared<ByteBuffer>(AsBytes(bytes)); })
+           [](const std::string& bytes) { return std::make_shared<ByteBuffer>(AsBytes(bytes)); },
+           [](std::nullptr_t) { return std::make_shared<ByteBuffer>(); })
       .Method("WriteByte", [](ByteBuffer& b, int v) { b.WriteByte(static_cast<uint8_t>(v)); })
       .Method("WriteBool", &ByteBuffer::WriteBool)
       .Method("WriteShort", [](ByteBuffer& b, int v) { b.WriteShort(static_cast<int16_t>(v)); })

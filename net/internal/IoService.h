@@ -9,8 +9,7 @@
 namespace Norvane::internal {
 
 // The one I/O thread on which every socket client's completions run. Shared by the
-// clients alive at a time, so their events reach the queue from a single producer and
-// keep their order; it ends when the last client lets go. Owners are main-thread objects:
+// clients alive at a time; it ends when the last client lets go. Owners are main-thread objects:
 // no completion holds it, so it is never released on its own thread.
 class IoService {
  public:

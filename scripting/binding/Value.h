@@ -107,9 +107,15 @@ struct Value<std::vector<uint8_t>> {
   }
 };
 
+// As a parameter: a form that only nil fits.
 template <>
 struct Value<std::nullptr_t> {
   static constexpr bool kBound = false;
+  static bool Test(lua_State* L, int index) { return lua_isnil(L, index); }
+  static std::nullptr_t Check(lua_State* L, int index) {
+    if (!Test(L, index)) internal::ThrowExpected(L, index, "nil");
+    return nullptr;
+  }
   static void Push(lua_State* L, std::nullptr_t) { lua_pushnil(L); }
 };
 

@@ -6,6 +6,9 @@
 #include <functional>
 #include <limits>
 
+#include "net/Exports.h"
+#include "scripting/binding/Binding.h"
+
 namespace {
 
 using Norvane::ByteBuffer;
@@ -265,6 +268,28 @@ TEST(ByteBufferTest, Timestamps) {
   b.SetTimestamp();
   // Milliseconds since 1970: after 2020-01-01.
   EXPECT_GT(b.GetTimestamp(), 1577836800000.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ByteBufferTest, ScriptsMakeWriteModeWithoutBytesAndReadModeOverThem) {
+  binding::State state;
+  RegisterByteBuffer(state);
+  state.DoString(R"(
+    local B = Norvane.ByteBuffer
+    for _, w in ipairs({ B.New(), B.New(nil) }) do
+      w:WriteInt(1)
+      assert(w:ToBytes() == "\0\0\0\1")
+      assert(not pcall(w.ReadInt, w))
+    end
+    local r = B.New("\0\0\0\2")
+    assert(r:ReadInt() == 2)
+    assert(not pcall(r.WriteInt, r, 1))
+    local ok, err = pcall(B.New, 5)
+    assert(not ok and err:find("invalid arguments to method: Norvane.ByteBuffer.New", 1, true), err)
+  )");
 }
 
 }  // namespace

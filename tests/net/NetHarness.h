@@ -74,6 +74,15 @@ class NetHarness {
   bool StepUntilCalls(size_t count) {
     return StepUntil([&] { return lua->calls.size() >= count; });
   }
+  // Waits, without a drain, until at least `count` events are queued.
+  static bool WaitQueued(size_t count, std::chrono::milliseconds wait = std::chrono::seconds(10)) {
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (Norvane::NetworkManager::QueuedForTests() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   // Gives late completions a moment to queue what they (wrongly) would, so a test can
   // assert that nothing more came.
   void Settle() {

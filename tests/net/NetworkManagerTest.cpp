@@ -112,6 +112,45 @@ TEST_F(NetworkManagerTest, DrivesTheServerConnection) {
                                            Protocal::Connect, Protocal::Disconnect}));
 }
 
+TEST_F(NetworkManagerTest, EventsLeaveInTheOrderTheyWereQueuedWhicheverThreadQueuedThem) {
+  TcpPeer peer;
+  AppConst::SocketAddress = peer.host();
+  AppConst::SocketPort = peer.port();
+  n.net->SendConnect();
+  ASSERT_TRUE(n.StepUntilCalls(1));
+  ASSERT_TRUE(peer.WaitForConnections(1));
+
+  // The I/O thread queues a burst, then the main thread queues its own event, and again,
+  // with no drain in between: one drain must give them back in that order.
+  constexpr int kRounds = 5;
+  constexpr int kBurst = 20;
+  std::vector<int32_t> expected = {Protocal::Connect};
+  size_t queued = 0;
+  for (int round = 0; round <= kRounds; ++round) {
+    TcpPeer::Bytes burst;
+    for (int i = 0; i < kBurst; ++i) {
+      int32_t id = 1000 + round * kBurst + i;
+      TcpPeer::Bytes frame = TcpPeer::Frame(id);
+      burst.insert(burst.end(), frame.begin(), frame.end());
+      expected.push_back(id);
+    }
+    peer.Send(burst);
+    queued += kBurst;
+    ASSERT_TRUE(nettest::NetHarness::WaitQueued(queued));
+    if (round < kRounds) {
+      NetworkManager::AddEvent(5000 + round, Holding(round));
+    } else {
+      n.net->DisconnectServer("x");
+    }
+    expected.push_back(round < kRounds ? 5000 + round : Protocal::Disconnect);
+    ++queued;
+  }
+  n.h.Step();
+  EXPECT_EQ(n.Ids(), expected);
+  n.Settle();
+  EXPECT_EQ(n.lua->calls.size(), expected.size());
+}
+
 TEST_F(NetworkManagerTest, DestructionClosesAndSaysSo) {
   TcpPeer peer;
   AppConst::SocketAddress = peer.host();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "net/Protocal.h"
+#include "net/internal/EventQueue.h"
 #include "tests/fixtures/TcpPeer.h"
 #include "tests/net/NetHarness.h"
 
@@ -268,6 +272,104 @@ TEST_F(SocketClientTest, FramesLeaveWholeAndInOrderWhileThePeerIsNotReading) {
     ASSERT_EQ(frame.ReadInt(), i);
     Bytes body = frame.ReadBytes();
     ASSERT_EQ(body, Bytes(kBody - 8, static_cast<uint8_t>(i))) << "frame " << i;
+  }
+}
+
+TEST_F(SocketClientTest, AFloodPausesReadingAtTheCapsAndTheDrainResumesIt) {
+  using Norvane::internal::Backlog;
+  struct Case {
+    const char* name;
+    size_t payload;
+    int frames;
+    // Queued once reading has paused: past the cap by at most what one read completes.
+    size_t minQueued;
+    size_t maxQueued;
+  };
+  constexpr size_t kSmall = 4 + 4 + 16;  // a 24-byte frame
+  constexpr size_t kLarge = 64 * 1024;   // a 64 KiB body
+  const Case cases[] = {
+      {"8,192 events", 16, 30000, Backlog::kMaxEvents + 1,
+       Backlog::kMaxEvents + SocketClient::MAX_READ / kSmall + 1},
+      {"4 MiB", kLarge - 4, 200, Backlog::kMaxBytes / kLarge + 1, Backlog::kMaxBytes / kLarge + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    n.lua->calls.clear();
+    TcpPeer server;
+    Connect(server, client);
+    ASSERT_TRUE(n.StepUntilCalls(1));
+    ASSERT_TRUE(server.WaitForConnections(1));
+
+    Bytes stream;
+    for (int i = 0; i < c.frames; ++i) {
+      Bytes frame = TcpPeer::Frame(i, Bytes(c.payload, static_cast<uint8_t>(i)));
+      stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    std::thread sender([&] { server.Send(stream); });
+
+    // With no drain, reading stops just past the cap and stays stopped.
+    ASSERT_TRUE(nettest::NetHarness::WaitQueued(c.minQueued));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    size_t held = Norvane::NetworkManager::QueuedForTests();
+    EXPECT_LE(held, c.maxQueued);
+
+    // Each drain resumes reading and delivers no more than one capped batch.
+    size_t largestDrain = 0;
+    size_t seen = n.lua->calls.size();
+    bool all = n.StepUntil([&] {
+      largestDrain = std::max(largestDrain, n.lua->calls.size() - seen);
+      seen = n.lua->calls.size();
+      return seen >= 1 + static_cast<size_t>(c.frames);
+    });
+    sender.join();
+    ASSERT_TRUE(all);
+    EXPECT_LE(largestDrain, c.maxQueued);
+    for (size_t i = 1; i < n.lua->calls.size(); ++i) {
+      const auto& call = n.lua->calls[i];
+      ASSERT_EQ(call.id, static_cast<int32_t>(i - 1));
+      ASSERT_EQ(call.buffer->ReadByte(), static_cast<uint8_t>(i - 1));
+    }
+    EXPECT_EQ(n.lua->calls.size(), 1 + static_cast<size_t>(c.frames));
+    client.Close();
+  }
+}
+
+TEST_F(SocketClientTest, ASendPastTheQueueCapIsDroppedWithAnErrorLine) {
+  ConnectAndWait();
+  peer.PauseReading();
+  // The kernel takes what its buffers hold; 64 MiB more wait in the client, then sends fail.
+  constexpr int kSends = 100;
+  constexpr size_t kBody = 1 << 20;
+  std::vector<int> dropped;
+  for (int i = 0; i < kSends; ++i) {
+    auto b = std::make_shared<ByteBuffer>();
+    b->WriteInt(i);
+    b->WriteBytes(Bytes(kBody - 8, static_cast<uint8_t>(i)));
+    int before = n.h.logs().Count("SendMessage--->>>send queue full");
+    client.SendMessage(b);
+    EXPECT_THROW(b->WriteInt(0), ByteBuffer::ClosedError);
+    if (n.h.logs().Count("SendMessage--->>>send queue full") > before) dropped.push_back(i);
+  }
+  ASSERT_FALSE(dropped.empty());
+  EXPECT_GE(dropped.front(), static_cast<int>(SocketClient::kMaxQueuedSend / (4 + kBody)));
+  EXPECT_TRUE(client.IsConnected());
+
+  peer.ResumeReading();
+  const size_t frame = 4 + kBody;
+  const size_t sent = kSends - dropped.size();
+  ASSERT_TRUE(peer.WaitForReceived(sent * frame, std::chrono::seconds(60)));
+  Bytes got = peer.Received();
+  ASSERT_EQ(got.size(), sent * frame);
+  // The frames that went out are whole and in call order.
+  int last = -1;
+  for (size_t k = 0; k < sent; ++k) {
+    ByteBuffer f(Bytes(got.begin() + k * frame, got.begin() + (k + 1) * frame));
+    ASSERT_EQ(f.ReadInt(), static_cast<int32_t>(kBody));
+    int id = f.ReadInt();
+    ASSERT_GT(id, last);
+    ASSERT_EQ(std::count(dropped.begin(), dropped.end(), id), 0);
+    ASSERT_EQ(f.ReadBytes(), Bytes(kBody - 8, static_cast<uint8_t>(id)));
+    last = id;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace devserver {
@@ -85,11 +86,13 @@ void GameEchoServer::Stop() {
     for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
   }
   for (auto& worker : workers_)
-    if (worker.joinable()) worker.join();
+    if (worker.thread.joinable()) worker.thread.join();
+  workers_.clear();
 }
 
 void GameEchoServer::AcceptLoop() {
   while (!stopping_) {
+    JoinFinished();
     pollfd p{listenFd_, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -98,11 +101,26 @@ void GameEchoServer::AcceptLoop() {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     std::lock_guard lock(mutex_);
     connections_.push_back(fd);
-    workers_.emplace_back([this, fd] { Serve(fd); });
+    Worker& worker = workers_.emplace_back();
+    worker.thread = std::thread([this, fd, &worker] { Serve(fd, worker); });
   }
 }
 
-void GameEchoServer::Serve(int fd) {
+void GameEchoServer::JoinFinished() {
+  std::list<Worker> finished;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      auto next = std::next(it);
+      if (it->done) finished.splice(finished.end(), workers_, it);
+      it = next;
+    }
+  }
+  // Each has only its return left; joined outside the lock that return does not need.
+  for (auto& worker : finished) worker.thread.join();
+}
+
+void GameEchoServer::Serve(int fd, Worker& self) {
   std::vector<uint8_t> frame;
   for (;;) {
     uint8_t header[4];
@@ -120,6 +138,7 @@ void GameEchoServer::Serve(int fd) {
   std::lock_guard lock(mutex_);
   std::erase(connections_, fd);
   ::close(fd);
+  self.done = true;
 }
 
 }  // namespace devserver

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,8 +11,9 @@
 namespace devserver {
 
 // A game-server peer for local runs: accepts TCP connections on loopback and sends every
-// frame (4-byte big-endian length + body) back unchanged. A frame longer than the cap ends
-// that connection.
+// frame (4-byte big-endian length + body) back unchanged, one thread per connection. A frame
+// longer than the cap ends that connection. Threads of ended connections are joined as new
+// ones come in, so a long run holds only the threads of its live connections.
 class GameEchoServer {
  public:
   static constexpr uint32_t kMaxBody = 16u << 20;
@@ -27,8 +29,14 @@ class GameEchoServer {
   void Stop();
 
  private:
+  struct Worker {
+    std::thread thread;
+    bool done = false;  // guarded by mutex_
+  };
+
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(int fd, Worker& self);
+  void JoinFinished();
 
   int listenFd_ = -1;
   uint16_t port_ = 0;
@@ -37,7 +45,7 @@ class GameEchoServer {
   std::thread acceptor_;
   std::mutex mutex_;
   std::vector<int> connections_;
-  std::vector<std::thread> workers_;
+  std::list<Worker> workers_;  // stable addresses: each thread marks its own entry done
 };
 
 }  // namespace devserver
