@@ -118,9 +118,10 @@ size_t ResultDelivery::pendingCount() {
 
 void ResultDelivery::ResetForTests() {
   Hub& h = hub();
+  std::deque<std::function<void()>> dropped;  // destroyed outside the lock
   {
     std::lock_guard lock(h.mutex);
-    h.pending.clear();
+    dropped.swap(h.pending);
     h.dropped = 0;
   }
   h.mainThread.store(std::thread::id());
