@@ -1,7 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
+
+#include "accounts/SimulatedPlatform.h"
 
 namespace {
 
@@ -14,6 +18,33 @@ N Number(const std::string& option, const std::string& text) {
   return value;
 }
 
+bool AllOf(const std::string& text, int (*test)(int)) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [test](unsigned char c) { return test(c) != 0; });
+}
+int IsLowerAlnum(int c) { return std::islower(c) || std::isdigit(c); }
+int IsDigit(int c) { return std::isdigit(c); }
+
+// "MODE" or "NAME=MODE".
+SdkDelivery Delivery(const std::string& text) {
+  SdkDelivery delivery{};
+  std::string mode = text;
+  if (size_t eq = text.find('='); eq != std::string::npos) {
+    delivery.sdk = text.substr(0, eq);
+    mode = text.substr(eq + 1);
+    const auto& names = platform::SimulatedPlatform::kNames;
+    if (std::find(std::begin(names), std::end(names), delivery.sdk) == std::end(names))
+      throw std::invalid_argument(
+          "--sdk-delivery names store, gamebox, portal or playtime, got \"" + delivery.sdk + "\"");
+  }
+  auto parsed = platform::ParseDeliveryMode(mode);
+  if (!parsed)
+    throw std::invalid_argument("--sdk-delivery mode is sync, thread or held, got \"" + mode +
+                                "\"");
+  delivery.mode = *parsed;
+  return delivery;
+}
+
 }  // namespace
 
 const char* CommandLineUsage() {
@@ -22,6 +53,8 @@ const char* CommandLineUsage() {
          "                 [--web-url URL] [--log-url URL] [--game-server HOST:PORT]\n"
          "                 [--answer ok|cancel] [--network none|carrier|lan]\n"
          "                 [--device-model TEXT] [--system TEXT]\n"
+         "                 [--sdk-delivery [SDK=]MODE]... [--store-client-id ID]\n"
+         "                 [--gamebox-game-id ID] [--portal-game-key KEY]\n"
          "  --package DIR   the package to play (default: the built sample package)\n"
          "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
          "  --frames N      stop after N frames\n"
@@ -35,7 +68,14 @@ const char* CommandLineUsage() {
          "  --network N     the device's reachability (default lan)\n"
          "  --device-model TEXT, --system TEXT  the device's model and operating system\n"
          "  --answer A      press ok or cancel on every message box (else, on a terminal,\n"
-         "                  the keys o and c answer it)\n";
+         "                  the keys o and c answer it)\n"
+         "  --sdk-delivery [SDK=]MODE  how the simulated platform SDKs (store, gamebox,\n"
+         "                  portal, playtime; all without SDK=) deliver results: sync (at\n"
+         "                  once), thread (on the SDK's own thread, the default) or held\n"
+         "                  (never: a sign-in nobody finishes)\n"
+         "  --store-client-id ID   the store SDK's client identifier (lower-case letters, digits)\n"
+         "  --gamebox-game-id ID   the game box's game identifier (5 digits)\n"
+         "  --portal-game-key KEY  the game portal's game key (digits)\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -104,6 +144,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (answer != "ok" && answer != "cancel")
         throw std::invalid_argument("--answer is ok or cancel, got \"" + answer + "\"");
       cl.answer = answer;
+    } else if (a == "--sdk-delivery") {
+      cl.sdkDelivery.push_back(Delivery(value()));
+    } else if (a == "--store-client-id") {
+      const std::string& id = value();
+      if (!AllOf(id, IsLowerAlnum))
+        throw std::invalid_argument("--store-client-id is lower-case letters and digits");
+      cl.storeClientId = id;
+    } else if (a == "--gamebox-game-id") {
+      const std::string& id = value();
+      if (id.size() != 5 || !AllOf(id, IsDigit))
+        throw std::invalid_argument("--gamebox-game-id is 5 digits, got \"" + id + "\"");
+      cl.gameBoxGameId = id;
+    } else if (a == "--portal-game-key") {
+      const std::string& key = value();
+      if (!AllOf(key, IsDigit)) throw std::invalid_argument("--portal-game-key is digits");
+      cl.portalGameKey = key;
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }

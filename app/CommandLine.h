@@ -4,7 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "accounts/SimulatedSdk.h"
 #include "engine/core/Device.h"
+
+// How one simulated platform SDK (every one, when `sdk` is empty) delivers its results.
+struct SdkDelivery {
+  std::string sdk;
+  platform::DeliveryMode mode;
+};
 
 // What `gameshell` was asked to do.
 struct CommandLine {
@@ -24,6 +31,12 @@ struct CommandLine {
   std::optional<int> gameServerPort;
   // "ok" or "cancel": the button pressed on every message box that waits (unattended runs).
   std::optional<std::string> answer;
+  // Later entries win.
+  std::vector<SdkDelivery> sdkDelivery;
+  // Deployment settings of the platform adapters.
+  std::optional<std::string> storeClientId;
+  std::optional<std::string> gameBoxGameId;
+  std::optional<std::string> portalGameKey;
   bool help = false;
 };
 

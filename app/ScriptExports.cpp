@@ -1,5 +1,6 @@
 #include "app/ScriptExports.h"
 
+#include "accounts/Exports.h"
 #include "assets/Exports.h"
 #include "assets/ResourceManager.h"
 #include "core/AppConst.h"
@@ -42,10 +43,12 @@ void RegisterTypeNames(binding::State&) {
 std::vector<Norvane::LuaManager::Export> ScriptExports() {
   // Bases before their subclasses; LuaHelper after the managers it hands out.
   return {
-      RegisterEngineTypes,   RegisterManager,      RegisterUtil,           RegisterAppConst,
-      RegisterTimerManager,  RegisterLuaManager,   RegisterScriptManagers, RegisterResourceManager,
-      RegisterConfigManager, RegisterGameManager,  RegisterVersionManager, RegisterDownloadManager,
-      RegisterByteBuffer,    RegisterSocketClient, RegisterNetworkManager, RegisterLuaHelper,
-      RegisterTypeNames,
+      RegisterEngineTypes,    RegisterManager,           RegisterUtil,
+      RegisterAppConst,       RegisterTimerManager,      RegisterLuaManager,
+      RegisterScriptManagers, RegisterResourceManager,   RegisterConfigManager,
+      RegisterGameManager,    RegisterVersionManager,    RegisterDownloadManager,
+      RegisterByteBuffer,     RegisterSocketClient,      RegisterNetworkManager,
+      RegisterStoreLogin,     RegisterAntiAddictionTool, RegisterGameBoxLogin,
+      RegisterPortalLogin,    RegisterLuaHelper,         RegisterTypeNames,
   };
 }

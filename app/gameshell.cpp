@@ -10,6 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "accounts/GameBoxLogin.h"
+#include "accounts/PortalLogin.h"
+#include "accounts/SimulatedPlatform.h"
+#include "accounts/StoreLogin.h"
 #include "app/CommandLine.h"
 #include "app/Registrations.h"
 #include "core/AppConst.h"
@@ -155,6 +159,18 @@ int Run(const CommandLine& cl) {
   if (cl.operatingSystem) device.operatingSystem = *cl.operatingSystem;
   Util::AttachEngine(&engine);
   RegisterComponents(engine.components());
+
+  // The platform SDKs are simulated; they go before the engine does.
+  if (cl.storeClientId) ChannelSdk::StoreLogin::storeClientId = *cl.storeClientId;
+  if (cl.gameBoxGameId) GameBox::GameBoxLogin::gameId = *cl.gameBoxGameId;
+  if (cl.portalGameKey) GamePortal::PortalLogin::GAME_KEY = *cl.portalGameKey;
+  platform::SimulatedPlatform platformSdks;
+  for (const SdkDelivery& d : cl.sdkDelivery) {
+    if (d.sdk.empty())
+      platformSdks.SetMode(d.mode);
+    else
+      platformSdks.SetMode(d.sdk, d.mode);
+  }
 
   try {
     engine::SceneLoader::LoadSceneFile(engine, scene);

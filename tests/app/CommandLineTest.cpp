@@ -27,6 +27,18 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   EXPECT_EQ(cl.gameServerPort, 9000);
   EXPECT_EQ(cl.answer, "ok");
 
+  cl = ParseCommandLine({"--sdk-delivery", "held", "--sdk-delivery", "portal=sync",
+                         "--store-client-id", "ab12", "--gamebox-game-id", "01234",
+                         "--portal-game-key", "99"});
+  ASSERT_EQ(cl.sdkDelivery.size(), 2u);
+  EXPECT_EQ(cl.sdkDelivery[0].sdk, "");
+  EXPECT_EQ(cl.sdkDelivery[0].mode, platform::DeliveryMode::Held);
+  EXPECT_EQ(cl.sdkDelivery[1].sdk, "portal");
+  EXPECT_EQ(cl.sdkDelivery[1].mode, platform::DeliveryMode::Sync);
+  EXPECT_EQ(cl.storeClientId, "ab12");
+  EXPECT_EQ(cl.gameBoxGameId, "01234");
+  EXPECT_EQ(cl.portalGameKey, "99");
+
   const std::vector<std::vector<std::string>> bad = {{"--frames"},
                                                      {"--frames", "-1"},
                                                      {"--frames", "2x"},
@@ -36,6 +48,11 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
                                                      {"--game-server", "h"},
                                                      {"--game-server", "h:70000"},
                                                      {"--bogus"},
+                                                     {"--sdk-delivery", "later"},
+                                                     {"--sdk-delivery", "bank=sync"},
+                                                     {"--store-client-id", "Has Space"},
+                                                     {"--gamebox-game-id", "1234"},
+                                                     {"--portal-game-key", "k1"},
                                                      {"--frames", "1", "--seconds", "1"}};
   for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), std::invalid_argument);
 }

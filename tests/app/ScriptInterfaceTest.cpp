@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "accounts/ResultDelivery.h"
+#include "accounts/SimulatedPlatform.h"
 #include "app/Registrations.h"
 #include "core/AppConst.h"
 #include "core/ServiceContext.h"
@@ -159,4 +163,62 @@ TEST_F(ScriptInterfaceTest, AScriptClosingItsOwnStateFinishesItsCallFirst) {
   host->Open();  // and a fresh one opens cleanly
   EXPECT_TRUE(host->IsInitLua());
   EXPECT_TRUE(host->GetObject("finished").IsNil());
+}
+
+TEST_F(ScriptInterfaceTest, ScriptsLogInSwitchAndLogOutThroughTheThreeSimulatedPlatforms) {
+  accounts::ResultDelivery::ResetForTests();
+  {
+    platform::SimulatedPlatform sdks(platform::DeliveryMode::SdkThread);
+    Run(R"(
+      got = {}
+      local function keep(kind)
+        return function(a)
+          local parts = {}
+          for i = 1, table.maxn(a) do parts[i] = tostring(a[i]) end
+          got[#got + 1] = kind .. " " .. table.concat(parts, " ")
+        end
+      end
+      Game = Game or {}
+      Game.OnSDKLoginCall = keep("login")
+      Game.OnSDKGetDetailCall = keep("detail")
+      Game.OnAntiAddictionCall = function(code, message) got[#got + 1] = code .. " " .. message end
+    )");
+    // Each step waits for the result it asked for: the SDKs answer on threads of their own.
+    auto expect = [&](const std::string& code, const std::string& result) {
+      SCOPED_TRACE(code);
+      Run("got = {} " + code);
+      auto arrived = [&] {
+        Run("arrived = got[1] ~= nil");
+        return host->GetObject("arrived").AsBool();
+      };
+      for (int i = 0; i < 5000 && !arrived(); ++i) {
+        h.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      Run("result = table.concat(got, '; ')");
+      EXPECT_EQ(host->GetObject("result").AsString(), result);
+    };
+    expect("ChannelSdk.StoreLogin.Init() ChannelSdk.StoreLogin.Login()",
+           "login 1 1 sim-mac-key sim-store-access-token");
+    expect("ChannelSdk.StoreLogin.GetDetailProfileName()", "detail 1 Store Player");
+    expect(
+        "ChannelSdk.AntiAddictionTool.Init(true, false) ChannelSdk.AntiAddictionTool.Startup('u')",
+        "500 checks started");
+    expect("GameBox.GameBoxLogin.InitSDK()", "login 2 1 gb-1001 gb-token-1001");
+    expect("GameBox.GameBoxLogin.DoSwitchAccount()", "login 2 1 gb-1002 gb-token-1002");
+    expect("GamePortal.PortalLogin.InitSDK() GamePortal.PortalLogin.DoLogin()",
+           "login 3 1 p-2001 state-2001");
+    expect("GamePortal.PortalLogin.DoSwitchAccount()", "login 3 1 p-2002 state-2002");
+    Run(R"(
+      ChannelSdk.StoreLogin.LoginOut()
+      GameBox.GameBoxLogin.Logout()
+      GamePortal.PortalLogin.DoLogout()
+      assert(not GamePortal.PortalLogin.DoIsLogin())
+      got = {}
+      GameBox.GameBoxLogin.GetUser()
+      GamePortal.PortalLogin.GetUser()
+      assert(#got == 0)
+    )");
+  }
+  accounts::ResultDelivery::ResetForTests();
 }
