@@ -15,7 +15,8 @@ class ServiceContext {
   static std::weak_ptr<ServiceContext> mySelf;
 
   // The manager bound for T, or null: unbound, destroyed, or released. A manager's release
-  // runs as its object is torn down, before the object goes: from then on it answers nothing.
+  // runs when its destruction begins, while its object is still being torn down; from then
+  // on the manager answers nothing.
   template <class T>
   T* GetComponent2() const {
     T* found = injector_->Get<T>();

@@ -132,7 +132,7 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::DestroyImmediate(SceneObject& object) {
-  if (dispatching() && !object.loading_)
+  if (dispatching_ > 0 && !object.loading_)
     Destroy(object);
   else
     DestroyObjectNow(object);

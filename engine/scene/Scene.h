@@ -43,7 +43,8 @@ class Scene {
   // it) may belong to the doomed tree. A tree still being loaded has run no hook and goes now.
   void DestroyImmediate(SceneObject& object);
 
-  // Marks a span in which hooks run (a hook, a frame); structural edits wait for its end.
+  // Marks a span in which hooks run (one hook, a whole frame): an immediate destruction
+  // asked for inside it is queued.
   class DispatchScope {
    public:
     explicit DispatchScope(Scene& scene) : scene_(scene) { ++scene_.dispatching_; }
@@ -54,7 +55,6 @@ class Scene {
    private:
     Scene& scene_;
   };
-  bool dispatching() const { return dispatching_ > 0; }
 
   // Frame phases, called by the engine.
   void RunStarts();

@@ -419,6 +419,22 @@ TEST(SceneLoaderTest, MalformedFilesFailCleanlyAndLeaveNothing) {
   }
 }
 
+TEST(SceneLoaderTest, AFileThatFailsInsideAHookStillLeavesNothing) {
+  // Its partial tree has run no hook, so it goes at once even while hooks run.
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  auto& host = h.scene().CreateObject("Host");
+  host.SetActive(false);
+  host.AddComponent<Reactor>(t, "loader", "Awake", [](Reactor& r) {
+    EXPECT_THROW(SceneLoader::Instantiate(r.engine(),
+                                          nlohmann::json::parse(R"([{"name": "A"}, {"name": 3}])")),
+                 SceneFileError);
+    EXPECT_EQ(r.scene().rootCount(), 1u);
+  });
+  host.SetActive(true);
+  EXPECT_EQ(t.lines, (std::vector<std::string>{"loader:Awake", "loader:after", "loader:OnEnable"}));
+}
+
 TEST(SceneLoaderTest, DeepNestingIsRefused) {
   fixtures::FrameHarness h;
   nlohmann::json node = {{"name", "leaf"}};
