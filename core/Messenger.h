@@ -43,9 +43,11 @@ class Messenger {
     RemoveListener(name, Callback<std::decay_t<P>...>::Of(target, method));
   }
 
-  // Broadcast<std::string>(name, text): the chain must have exactly this signature.
+  // Broadcast<std::string>(name, text): the chain must have exactly this signature. The
+  // arguments are copied once, here, and every listener gets that copy, so a listener may
+  // destroy whatever the caller's arguments belonged to.
   template <class... Args>
-  static void Broadcast(std::string_view name, const std::type_identity_t<Args>&... args) {
+  static void Broadcast(std::string_view name, std::type_identity_t<Args>... args) {
     const bool timed = sizeof...(Args) == 0;
     Run(name, typeid(Callback<Args...>), timed, [&](const CallbackBase& listener) {
       static_cast<const Callback<Args...>&>(listener).Invoke(args...);

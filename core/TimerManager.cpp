@@ -14,6 +14,7 @@ uint32_t TimerManager::timerId = 0;
 std::list<TimeInfo> TimerManager::TimerList;
 std::vector<std::shared_ptr<IUpdateTimer>> TimerManager::updateList;
 bool TimerManager::walking_ = false;
+bool TimerManager::released_ = false;
 size_t TimerManager::pendingRemovals_ = 0;
 
 namespace {
@@ -32,7 +33,10 @@ std::string CurrentFailure() {
 void TimerManager::Init() {
   if (!m_stopWatch) m_stopWatch.emplace(engine().clock());
   m_stopWatch->Start();
+  released_ = false;
 }
+
+void TimerManager::Release() { released_ = true; }
 
 void TimerManager::Update() {
   // The length is read again before each call: entries appended now run this frame.
@@ -124,6 +128,10 @@ uint32_t TimerManager::NextTimerId() {
 }
 
 uint32_t TimerManager::Add(TimeInfo info) {
+  if (released_) {
+    if (info.luafc) info.luafc->Release();
+    return 0;
+  }
   info.timerId = NextTimerId();
   TimerList.push_back(std::move(info));
   return TimerList.back().timerId;
@@ -219,5 +227,6 @@ void TimerManager::ResetForTests(uint32_t lastTimerId) {
   updateList.clear();
   timerId = lastTimerId;
   walking_ = false;
+  released_ = false;
   pendingRemovals_ = 0;
 }

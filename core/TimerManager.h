@@ -21,6 +21,9 @@
 // erases it once no callback is running, so callbacks may remove any timer, their own
 // included. A script function is released exactly once: when its one-shot timer has
 // fired (or failed) or when its timer is removed.
+//
+// Once the manager's release has run no tick comes again, so adding answers 0 (no timer)
+// and releases the given script function at once, until a manager starts again.
 class TimerManager : public Manager {
  public:
   // The tick runs only when more than this many milliseconds passed since the last one.
@@ -28,8 +31,10 @@ class TimerManager : public Manager {
 
   void Init() override;
   void Update() override;
+  void Release() override;
 
-  // One-shot and repeating timers; the result names the timer for RemoveTimer.
+  // One-shot and repeating timers; the result names the timer for RemoveTimer, 0 when the
+  // manager has been released.
   static uint32_t AddTimer(int32_t MilliSeconds, std::unique_ptr<IScriptFunction> luafc,
                            engine::Variant obj = {});
   static uint32_t AddTimerPre(int32_t MilliSeconds, int32_t preTimer,
@@ -72,5 +77,6 @@ class TimerManager : public Manager {
   static std::list<TimeInfo> TimerList;
   static std::vector<std::shared_ptr<IUpdateTimer>> updateList;
   static bool walking_;
+  static bool released_;
   static size_t pendingRemovals_;
 };

@@ -17,6 +17,8 @@ http::HttpService& Engine::http() {
 }
 
 void Engine::Step() {
+  // Everything of a frame runs code of components: completions, hooks, routines.
+  Scene::DispatchScope frame(*scene_);
   clock_.BeginFrame();
   mainThread_.Drain();
   input_.TakeSnapshot();

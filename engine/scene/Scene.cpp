@@ -53,6 +53,7 @@ void Scene::HookList::Run(F&& call) {
 template <class F>
 void Scene::Guarded(Component& c, const char* hook, F&& call) {
   // A failing hook is logged as an exception and ends only that call.
+  DispatchScope dispatch(*this);
   try {
     call();
   } catch (const std::exception& e) {
@@ -128,6 +129,13 @@ void Scene::Destroy(SceneObject& object) {
 void Scene::Destroy(Component& component) {
   if (component.destroying_) return;
   pendingComponentDestroy_.emplace_back(component);
+}
+
+void Scene::DestroyImmediate(SceneObject& object) {
+  if (dispatching_ > 0 && !object.loading_)
+    Destroy(object);
+  else
+    DestroyObjectNow(object);
 }
 
 void Scene::DontDestroyOnLoad(SceneObject& object) {

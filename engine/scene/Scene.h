@@ -38,8 +38,23 @@ class Scene {
   void UnloadObjects();
   // Destroys everything now (shutdown).
   void DestroyAllNow();
-  // Destroys one object and its subtree now, running their destruction hooks.
-  void DestroyImmediate(SceneObject& object) { DestroyObjectNow(object); }
+  // Destroys one object and its subtree now, running their destruction hooks. While hooks
+  // run the destruction is queued like Destroy instead: the hook on the stack (or one below
+  // it) may belong to the doomed tree. A tree still being loaded has run no hook and goes now.
+  void DestroyImmediate(SceneObject& object);
+
+  // Marks a span in which hooks run (one hook, a whole frame): an immediate destruction
+  // asked for inside it is queued.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(Scene& scene) : scene_(scene) { ++scene_.dispatching_; }
+    ~DispatchScope() { --scene_.dispatching_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    Scene& scene_;
+  };
 
   // Frame phases, called by the engine.
   void RunStarts();
@@ -93,6 +108,7 @@ class Scene {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> pendingObjectDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
+  int dispatching_ = 0;
 };
 
 }  // namespace engine

@@ -222,3 +222,24 @@ TEST_F(ScriptInterfaceTest, ScriptsLogInSwitchAndLogOutThroughTheThreeSimulatedP
   }
   accounts::ResultDelivery::ResetForTests();
 }
+
+TEST_F(ScriptInterfaceTest, ReleasedManagersAnswerNothingWhileTheirObjectIsTornDown) {
+  // Game.Close runs in GameManager's release; every manager added before it has been
+  // released by then, LuaManager (added after it) has not.
+  Run(R"(
+    Game = { Close = function()
+      local seen = {}
+      for _, name in ipairs({"Res", "Sound", "Net", "Panel", "Version", "Config", "Game", "Lua"}) do
+        seen[#seen + 1] = name .. "=" .. tostring(Norvane.LuaHelper["Get" .. name .. "Manager"]() ~= nil)
+      end
+      seen[#seen + 1] = "timer=" .. TimerManager.AddTimer(0, function() end)
+      Util.Log("at close: " .. table.concat(seen, " "))
+    end }
+  )");
+  h.scene().Destroy(*h.scene().Find("GameManager"));
+  h.Step();
+  EXPECT_EQ(h.logs().Count("at close: Res=false Sound=false Net=false Panel=false Version=false "
+                           "Config=false Game=false Lua=true timer=0"),
+            1);
+  EXPECT_EQ(TimerManager::TimerCount(), 0u);  // and the timer's function went at once
+}

@@ -117,6 +117,52 @@ TEST_F(MessengerTest, DestroyedOwnerIsNeverCalled) {
   EXPECT_EQ(other.heard.size(), 1u);
 }
 
+namespace {
+// Counts its copies; `text` is long enough to live on the heap.
+struct Payload {
+  static inline int copies = 0;
+  std::string text = "a text well past any small-string buffer";
+  Payload() = default;
+  Payload(const Payload& other) : text(other.text) { ++copies; }
+};
+}  // namespace
+
+TEST_F(MessengerTest, ABroadcastCopiesItsArgumentsOnceForEveryListener) {
+  // The arguments belong to an object that the first listener destroys.
+  struct Owner {
+    Payload payload;
+    std::string name = "another text well past any small-string buffer";
+  };
+  auto owner = std::make_unique<Owner>();
+  Ear ear;
+  std::vector<const Payload*> seenAt;
+  std::vector<std::string> heard;
+  auto listen = [&](const void* key, bool destroys) {
+    Messenger::AddListener("M",
+                           Callback<Payload, std::string>::Bind(
+                               ear, key, [&, destroys](const Payload& p, const std::string& s) {
+                                 if (destroys) owner.reset();
+                                 seenAt.push_back(&p);
+                                 heard.push_back(p.text + "/" + s);
+                               }));
+  };
+  int keys[3];
+  listen(&keys[0], true);
+  listen(&keys[1], false);
+  listen(&keys[2], false);
+  const Payload* original = &owner->payload;
+  Payload::copies = 0;
+  Messenger::Broadcast<Payload, std::string>("M", owner->payload, owner->name);
+  EXPECT_EQ(Payload::copies, 1);
+  ASSERT_EQ(seenAt.size(), 3u);
+  EXPECT_NE(seenAt[0], original);
+  EXPECT_EQ(seenAt[1], seenAt[0]);
+  EXPECT_EQ(seenAt[2], seenAt[0]);
+  const std::string expected =
+      "a text well past any small-string buffer/another text well past any small-string buffer";
+  EXPECT_EQ(heard, (std::vector<std::string>(3, expected)));
+}
+
 TEST_F(MessengerTest, NestedBroadcastsEachCatchTheirOwnFailures) {
   Ear outer, inner, bad;
   outer.onNone = [&] { Messenger::Broadcast<>("Inner"); };

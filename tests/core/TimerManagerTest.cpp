@@ -188,10 +188,22 @@ TEST_F(TimerManagerTest, TheWalkSurvivesCallbacksThatEditTheList) {
        },
        {"a"},
        0},
+      {"a callback destroys the manager's object at once: the tick ends, then it goes",
+       [](TimerManagerTest& t) {
+         TimerManager::AddTimer2(0, [&t](const engine::Variant&) {
+           t.fired.push_back("a");
+           t.h.scene().DestroyImmediate(*t.h.scene().Find("GameManager"));
+         });
+         TimerManager::AddTimerPre2(0, 0, t.Note("b"));  // no tick after the first
+       },
+       {"a", "b"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TimerManager::ResetForTests();
+    if (h.scene().Find("GameManager") == nullptr)
+      h.scene().CreateObject("GameManager").AddComponent<TimerManager>();
     fired.clear();
     c.setUp(*this);
     Ticks(3);
@@ -283,6 +295,21 @@ TEST_F(TimerManagerTest, AScriptFunctionIsReleasedExactlyOnce) {
   TimerManager::AddTimerPre(0, 100, Fake(waiting));
   TimerManager::ResetForTests();
   EXPECT_EQ(waiting->releases, 1);
+}
+
+TEST_F(TimerManagerTest, AddingAfterTheManagersReleaseAnswersNothing) {
+  h.scene().Destroy(*h.scene().Find("GameManager"));
+  h.Step();
+  auto log = std::make_shared<ScriptLog>();
+  EXPECT_EQ(TimerManager::AddTimer(0, Fake(log)), 0u);
+  EXPECT_EQ(log->releases, 1);  // nothing will ever fire it
+  EXPECT_EQ(TimerManager::AddTimerPre2(0, 10, Note("never")), 0u);
+  EXPECT_EQ(TimerManager::TimerCount(), 0u);
+  // A manager that starts again takes timers again; the refused ones used no number.
+  h.scene().CreateObject("GameManager").AddComponent<TimerManager>();
+  EXPECT_EQ(TimerManager::AddTimer2(0, Note("again")), 1u);
+  Ticks(1);
+  EXPECT_EQ(fired, (std::vector<std::string>{"again"}));
 }
 
 TEST_F(TimerManagerTest, ScriptFunctionsGetTheirArgumentAsSpecified) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -150,6 +155,122 @@ TEST(SceneTest, DestroyDuringUpdateDispatchSkipsTheVictim) {
   EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), "b:OnDisable"), 1);
 }
 
+namespace {
+// A traced component that runs `action` once, inside the hook it is given.
+class Reactor : public Recorder {
+ public:
+  Reactor(Trace& t, std::string name, std::string hook, std::function<void(Reactor&)> action)
+      : hook_(std::move(hook)), action_(std::move(action)) {
+    trace = &t;
+    tag = std::move(name);
+  }
+  void Awake() override {
+    Recorder::Awake();
+    React("Awake");
+  }
+  void Start() override {
+    Recorder::Start();
+    if (hook_ == "routine") StartRoutine(Later());
+  }
+  void OnDestroy() override {
+    Recorder::OnDestroy();
+    React("OnDestroy");
+  }
+
+ private:
+  void React(const std::string& hook) {
+    if (hook != hook_) return;
+    action_(*this);
+    Log("after");  // the hook goes on with its own state
+  }
+  Routine Later() {
+    co_await NextFrame{};
+    action_(*this);
+    Log("after");
+  }
+  std::string hook_;
+  std::function<void(Reactor&)> action_;
+};
+
+void DestroyOwnObjectNow(Reactor& r) { r.scene().DestroyImmediate(r.gameObject()); }
+}  // namespace
+
+TEST(SceneTest, DestroyImmediateWhileHooksRunIsQueuedLikeDestroy) {
+  struct Case {
+    const char* name;
+    // Builds the doomed object (inactive) and the components on it, then sets things going.
+    std::function<void(Scene&, SceneObject&, Trace&)> begin;
+    int framesUntilGone;
+  };
+  const Case cases[] = {
+      {"outside any hook: at once",
+       [](Scene& s, SceneObject& o, Trace&) {
+         o.SetActive(true);
+         s.DestroyImmediate(o);
+       },
+       0},
+      {"Awake destroys its own object",
+       [](Scene&, SceneObject& o, Trace& t) {
+         AddRecorder(o, t, "before");
+         o.AddComponent<Reactor>(t, "self", "Awake", DestroyOwnObjectNow);
+         AddRecorder(o, t, "later");
+         o.SetActive(true);
+       },
+       1},
+      {"OnDestroy of a component removed alone destroys its object",
+       [](Scene& s, SceneObject& o, Trace& t) {
+         auto& self = o.AddComponent<Reactor>(t, "self", "OnDestroy", DestroyOwnObjectNow);
+         AddRecorder(o, t, "later");
+         o.SetActive(true);
+         s.Destroy(self);
+       },
+       2},  // asked for during the frame's destruction: waits for the next one
+      {"OnDestroy of a child destroys its parent",
+       [](Scene& s, SceneObject& o, Trace& t) {
+         auto& child = s.CreateObject("Child", &o);
+         child.AddComponent<Reactor>(t, "child", "OnDestroy",
+                                     [&o](Reactor& r) { r.scene().DestroyImmediate(o); });
+         AddRecorder(o, t, "parent");
+         o.SetActive(true);
+         s.Destroy(child);
+       },
+       2},
+      {"a routine destroys its own object",
+       [](Scene&, SceneObject& o, Trace& t) {
+         o.AddComponent<Reactor>(t, "self", "routine", DestroyOwnObjectNow);
+         o.SetActive(true);
+       },
+       1},  // started before the first frame's updates, resumed after them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trace t;  // outlives the harness, whose shutdown still runs hooks
+    fixtures::FrameHarness h;
+    auto& o = h.scene().CreateObject("Doomed");
+    o.SetActive(false);
+    Ref<SceneObject> ref(o);
+    c.begin(h.scene(), o, t);
+    for (int frame = 0; frame < c.framesUntilGone; ++frame) {
+      EXPECT_TRUE(ref) << "gone before frame " << frame + 1;
+      h.Step();
+    }
+    EXPECT_FALSE(ref);
+    // Every component that woke went through its destruction hook once, and every hook that
+    // destroyed went on to its end.
+    for (const char* tag : {"before", "self", "later", "child", "parent"}) {
+      std::string name = tag;
+      auto count = [&](const char* hook) {
+        return std::count(t.lines.begin(), t.lines.end(), name + ":" + hook);
+      };
+      EXPECT_EQ(count("OnDestroy"), count("Awake")) << tag;
+      EXPECT_LE(count("OnDestroy"), 1) << tag;
+    }
+    EXPECT_EQ(std::count_if(t.lines.begin(), t.lines.end(),
+                            [](const std::string& l) { return l.ends_with(":after"); }),
+              c.framesUntilGone > 0 ? 1 : 0);
+  }
+}
+
 TEST(SceneTest, FindByNameAndPath) {
   fixtures::FrameHarness h;
   auto& canvas = h.scene().CreateObject("Canvas");
@@ -296,6 +417,22 @@ TEST(SceneLoaderTest, MalformedFilesFailCleanlyAndLeaveNothing) {
     }
     EXPECT_EQ(h.scene().rootCount(), 0u);
   }
+}
+
+TEST(SceneLoaderTest, AFileThatFailsInsideAHookStillLeavesNothing) {
+  // Its partial tree has run no hook, so it goes at once even while hooks run.
+  Trace t;  // outlives the harness, whose shutdown still runs hooks
+  fixtures::FrameHarness h;
+  auto& host = h.scene().CreateObject("Host");
+  host.SetActive(false);
+  host.AddComponent<Reactor>(t, "loader", "Awake", [](Reactor& r) {
+    EXPECT_THROW(SceneLoader::Instantiate(r.engine(),
+                                          nlohmann::json::parse(R"([{"name": "A"}, {"name": 3}])")),
+                 SceneFileError);
+    EXPECT_EQ(r.scene().rootCount(), 1u);
+  });
+  host.SetActive(true);
+  EXPECT_EQ(t.lines, (std::vector<std::string>{"loader:Awake", "loader:after", "loader:OnEnable"}));
 }
 
 TEST(SceneLoaderTest, DeepNestingIsRefused) {
