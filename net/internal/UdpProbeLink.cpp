@@ -29,7 +29,6 @@ UdpProbeLink::UdpProbeLink(const engine::Clock& clock, asio::ip::address_v4 prob
     : clock_(clock),
       probe_(probeAddress, remotePort),
       udpClient(io_, asio::ip::udp::endpoint(asio::ip::udp::v4(), localPort)),
-      locatePoint(asio::ip::make_address_v4("127.0.0.1"), localPort),
       remotePoint(asio::ip::udp::v4(), localPort),
       th([this] { Receive(); }) {}
 

@@ -34,7 +34,6 @@ class UdpProbeLink {
   void Send();
   // Milliseconds from the last send to the latest answer; 0 until the first answer.
   double useTime() const { return useTime_.load(); }
-  uint16_t localPort() const { return udpClient.local_endpoint().port(); }
 
  private:
   void Receive();
@@ -44,7 +43,6 @@ class UdpProbeLink {
   const asio::ip::udp::endpoint probe_;
   asio::io_context io_;
   asio::ip::udp::socket udpClient;
-  const asio::ip::udp::endpoint locatePoint;
   asio::ip::udp::endpoint remotePoint;  // receive thread only
   std::atomic<double> preTime_{0};
   std::atomic<bool> sent_{false};

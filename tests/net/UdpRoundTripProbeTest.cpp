@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -9,8 +11,12 @@
 #include <thread>
 
 #include "core/AppConst.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+#include "net/NetComponents.h"
 #include "tests/fixtures/ShellHarness.h"
 #include "tests/fixtures/UdpPeer.h"
 
@@ -157,6 +163,25 @@ TEST_F(UdpRoundTripProbeTest, WithoutAnAddressOrAPortItLogsOnceAndDoesNothing) {
     h.scene().Destroy(*probeObject);
     h.Step();
   }
+}
+
+TEST_F(UdpRoundTripProbeTest, AScenePlacesItWithItsReferences) {
+  engine::ui::RegisterUiComponents(h.engine().components());
+  RegisterNetComponents(h.engine().components());
+  auto tops = engine::SceneLoader::Instantiate(h.engine(), nlohmann::json::parse(R"({
+    "name": "Hud",
+    "components": [{"type": "UdpRoundTripProbe",
+                    "fields": {"btn": {"ref": "Hud/Ping"}, "txt": {"ref": "Hud/Ms"}}}],
+    "children": [{"name": "Ping", "components": [{"type": "Button"}]},
+                 {"name": "Ms", "components": [{"type": "Text"}]}]})"));
+  ASSERT_EQ(tops.size(), 1u);
+  auto* probe = tops[0]->GetComponent<UdpRoundTripProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->btn.get(), tops[0]->FindChild("Ping")->GetComponent<engine::ui::Button>());
+  ASSERT_EQ(probe->txt.get(), tops[0]->FindChild("Ms")->GetComponent<engine::ui::Text>());
+  probe->UsePortsForTests(0, echo.port());
+  ASSERT_TRUE(StepUntilPing());
+  EXPECT_EQ(probe->txt->text, "0");
 }
 
 }  // namespace
