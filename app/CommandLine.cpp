@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -51,6 +53,7 @@ const char* CommandLineUsage() {
   return "usage: gameshell [--package DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
          "                 [--platform desktop|android] [--language N]\n"
          "                 [--web-url URL] [--log-url URL] [--game-server HOST:PORT]\n"
+         "                 [--udp-probe IPV4]\n"
          "                 [--answer ok|cancel] [--network none|carrier|lan]\n"
          "                 [--device-model TEXT] [--system TEXT]\n"
          "                 [--sdk-delivery [SDK=]MODE]... [--store-client-id ID]\n"
@@ -65,6 +68,7 @@ const char* CommandLineUsage() {
          "  --web-url URL   root of the resource server (http or https)\n"
          "  --log-url URL   the remote log endpoint\n"
          "  --game-server HOST:PORT  the game server the scripts connect to\n"
+         "  --udp-probe IPV4  the UDP echo address of a scene's latency probe (port 9627)\n"
          "  --network N     the device's reachability (default lan)\n"
          "  --device-model TEXT, --system TEXT  the device's model and operating system\n"
          "  --answer A      press ok or cancel on every message box (else, on a terminal,\n"
@@ -139,6 +143,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         host = host.substr(1, host.size() - 2);
       cl.gameServerHost = host;
       cl.gameServerPort = port;
+    } else if (a == "--udp-probe") {
+      const std::string& address = value();
+      in_addr parsed{};
+      if (inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+        throw std::invalid_argument("--udp-probe needs an IPv4 address, got \"" + address + "\"");
+      cl.udpProbe = address;
     } else if (a == "--answer") {
       const std::string& answer = value();
       if (answer != "ok" && answer != "cancel")

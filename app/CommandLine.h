@@ -29,6 +29,8 @@ struct CommandLine {
   std::optional<std::string> logUrl;
   std::optional<std::string> gameServerHost;
   std::optional<int> gameServerPort;
+  // The UDP latency probe's echo address (an IPv4 literal).
+  std::optional<std::string> udpProbe;
   // "ok" or "cancel": the button pressed on every message box that waits (unattended runs).
   std::optional<std::string> answer;
   // Later entries win.

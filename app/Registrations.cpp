@@ -3,11 +3,13 @@
 #include "app/Main.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
+#include "net/NetComponents.h"
 #include "startup/PanelComponents.h"
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::ui::RegisterUiComponents(registry);
   RegisterPanelComponents(registry);
+  RegisterNetComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

@@ -144,6 +144,7 @@ int Run(const CommandLine& cl) {
     Norvane::AppConst::SocketAddress = *cl.gameServerHost;
     Norvane::AppConst::SocketPort = *cl.gameServerPort;
   }
+  if (cl.udpProbe) Norvane::AppConst::UdpProbeAddress = *cl.udpProbe;
 
   engine::Engine engine(cl.fast ? engine::Clock::Mode::Manual : engine::Clock::Mode::Real);
   engine.log().AddSink(engine::ConsoleSink(stdout));

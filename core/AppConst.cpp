@@ -18,6 +18,7 @@ std::string AppConst::WebUrlApk = WebUrl + "ApkRes/";
 std::string AppConst::WebUrlLog = kDefaultLogUrl;
 int32_t AppConst::SocketPort = 0;
 std::string AppConst::SocketAddress = "";
+std::string AppConst::UdpProbeAddress = "";
 float AppConst::DelayWaitUnloadAssetTime = 10;
 int32_t AppConst::UpdateCommonLimit = -1;
 float AppConst::UnloadAssetDelayTime = 10;
@@ -63,6 +64,7 @@ void AppConst::ResetForTests() {
   SetLogUrl(kDefaultLogUrl);
   SocketPort = 0;
   SocketAddress = "";
+  UdpProbeAddress = "";
   DelayWaitUnloadAssetTime = 10;
   UpdateCommonLimit = -1;
   UnloadAssetDelayTime = 10;

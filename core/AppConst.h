@@ -22,6 +22,9 @@ class AppConst {
   static std::string WebUrlLog;
   static int32_t SocketPort;
   static std::string SocketAddress;
+  // The UDP latency probe's echo endpoint: an IPv4 address (port 9627); empty turns the
+  // probe off.
+  static std::string UdpProbeAddress;
   static float DelayWaitUnloadAssetTime;
   static int32_t UpdateCommonLimit;
   static float UnloadAssetDelayTime;

@@ -2,18 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace engine {
 
-Clock::Clock(Mode mode) : mode_(mode), start_(std::chrono::steady_clock::now()) {}
+namespace {
+
+// Whole milliseconds of local time since 1970-01-01 00:00 (the zone's offset applied).
+double LocalWallMilliseconds() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  long offset = localtime_r(&seconds, &local) != nullptr ? local.tm_gmtoff : 0;
+  return static_cast<double>(duration_cast<milliseconds>(now.time_since_epoch()).count()) +
+         static_cast<double>(offset) * 1000.0;
+}
+
+}  // namespace
+
+Clock::Clock(Mode mode)
+    : mode_(mode),
+      start_(std::chrono::steady_clock::now()),
+      wallAtStartMs_(LocalWallMilliseconds()) {}
 
 double Clock::RealTime() const {
-  if (mode_ == Mode::Manual) return manualNow_;
+  if (mode_ == Mode::Manual) return manualNow_.load();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
 void Clock::Advance(double seconds) {
-  if (mode_ == Mode::Manual && seconds > 0) manualNow_ += seconds;
+  if (mode_ == Mode::Manual && seconds > 0)
+    manualNow_.store(manualNow_.load(std::memory_order_relaxed) + seconds);
 }
 
 void Clock::BeginFrame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -7,7 +8,8 @@ namespace engine {
 
 // All engine time: real time since start-up, and the frame times derived from it
 // (scaled game time and unscaled time). A manual clock only moves when told to,
-// so tests and `--fast` runs step time by hand.
+// so tests and `--fast` runs step time by hand. The real-time readings (RealTime,
+// WallMilliseconds) may be taken on any thread; everything else is main-thread.
 class Clock {
  public:
   enum class Mode { Real, Manual };
@@ -19,6 +21,10 @@ class Clock {
   double RealTime() const;
   // Manual clocks only.
   void Advance(double seconds);
+  // Local wall-clock time in milliseconds since 1970-01-01 00:00: the local time at
+  // start-up (whole milliseconds) plus RealTime. It follows a manual clock, and does not
+  // jump when the device clock is set, so differences of two readings are true durations.
+  double WallMilliseconds() const { return wallAtStartMs_ + RealTime() * 1000.0; }
 
   // Called by the engine once per frame.
   void BeginFrame();
@@ -37,7 +43,8 @@ class Clock {
  private:
   Mode mode_;
   std::chrono::steady_clock::time_point start_;
-  double manualNow_ = 0;
+  double wallAtStartMs_;
+  std::atomic<double> manualNow_ = 0;
   double lastFrameReal_ = 0;
   double time_ = 0;
   double unscaledTime_ = 0;

@@ -13,7 +13,8 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
                                      "M1",         "--system",
                                      "Os 9",       "--game-server",
                                      "[::1]:9000", "--answer",
-                                     "ok"});
+                                     "ok",         "--udp-probe",
+                                     "10.0.0.7"});
   EXPECT_EQ(cl.package, "p");
   EXPECT_EQ(cl.data, "d");
   EXPECT_EQ(cl.frames, 5);
@@ -26,6 +27,7 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   EXPECT_EQ(cl.gameServerHost, "::1");
   EXPECT_EQ(cl.gameServerPort, 9000);
   EXPECT_EQ(cl.answer, "ok");
+  EXPECT_EQ(cl.udpProbe, "10.0.0.7");
 
   cl = ParseCommandLine({"--sdk-delivery", "held", "--sdk-delivery", "portal=sync",
                          "--store-client-id", "ab12", "--gamebox-game-id", "01234",
@@ -47,6 +49,8 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
                                                      {"--answer", "maybe"},
                                                      {"--game-server", "h"},
                                                      {"--game-server", "h:70000"},
+                                                     {"--udp-probe", "probe.example"},
+                                                     {"--udp-probe", "::1"},
                                                      {"--bogus"},
                                                      {"--sdk-delivery", "later"},
                                                      {"--sdk-delivery", "bank=sync"},

@@ -1,5 +1,6 @@
 #include "startup/GameManager.h"
 
+#include "assets/ObjectPool.h"
 #include "core/ServiceContext.h"
 #include "core/Util.h"
 #include "scripting/LuaManager.h"
@@ -154,3 +155,35 @@ TEST_F(GameManagerTest, ReOpenLuaStartsAFreshStateTwoFramesLaterWithoutGameClose
   EXPECT_EQ(h.logs().Count("Game.Close called"), 1);
   EXPECT_EQ(h.logs().Count("~GameManager was destroyed"), 1);
 }
+
+namespace {
+
+struct Gem {
+  int value;
+  friend std::ostream& operator<<(std::ostream& os, const Gem& g) {
+    return os << "gem " << g.value;
+  }
+  friend bool operator==(const Gem&, const Gem&) = default;
+};
+
+TEST(GameManagerPoolHooksTest, LogTheElementsTextFormWhateverTheGates) {
+  fixtures::ShellHarness h;
+  Util::isLogOpen = false;
+  Util::isWarningOpen = false;
+  Norvane::ObjectPool<Gem> pool(GameManager::OnPoolGetElement<Gem>,
+                                GameManager::OnPoolPushElement<Gem>);
+  pool.Release(Gem{7});
+  pool.Get();
+  GameManager::OnPoolGetElement(std::string("text"));
+  GameManager::OnPoolPushElement(std::make_shared<Gem>(Gem{8}));
+  GameManager::OnPoolPushElement(std::shared_ptr<Gem>());
+  GameManager::OnPoolGetElement(static_cast<const char*>(nullptr));
+  GameManager::OnPoolGetElement(42);
+  EXPECT_EQ(h.logs().Messages(engine::LogType::Log),
+            (std::vector<std::string>{"OnPoolPushElement--->>>gem 7", "OnPoolGetElement--->>>gem 7",
+                                      "OnPoolGetElement--->>>text", "OnPoolPushElement--->>>gem 8",
+                                      "OnPoolPushElement--->>>", "OnPoolGetElement--->>>",
+                                      "OnPoolGetElement--->>>42"}));
+}
+
+}  // namespace
