@@ -7,6 +7,7 @@
 #include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/internal/BundleReader.h"
 #include "engine/bundle/internal/ZipReader.h"
+#include "engine/io/PackageAddress.h"
 
 namespace engine {
 
@@ -18,11 +19,18 @@ AssetBundle::AssetBundle(std::string name, std::vector<Entry> entries) : Object(
   }
 }
 
-BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, uint64_t offset) {
+BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& address, uint64_t offset) {
   std::error_code ec;
   auto fail = [&](std::string reason) {
-    return BundleOpenResult{nullptr, file.string() + ": " + reason};
+    return BundleOpenResult{nullptr, address.string() + ": " + reason};
   };
+  // On Android the package root is an address into the application package.
+  std::filesystem::path file = address;
+  if (io::IsPackageAddress(address.native())) {
+    io::PackageFile packaged = io::ResolvePackageAddress(address.native());
+    if (!packaged) return {nullptr, packaged.error};
+    file = std::move(packaged.file);
+  }
   if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
   uint64_t size = std::filesystem::file_size(file, ec);
   if (ec) return fail("cannot read the size: " + ec.message());
@@ -34,7 +42,7 @@ BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, ui
   std::string error;
   auto zip = internal::ZipReader::OpenFile(file, offset, size - offset, error);
   if (!zip) return fail(error);
-  BundleOpenResult result = internal::ReadBundle(std::move(zip), file.generic_string());
+  BundleOpenResult result = internal::ReadBundle(std::move(zip), address.generic_string());
   if (!result) return fail(result.error);
   return result;
 }

@@ -29,7 +29,7 @@ class SamplePanelAssets : public PanelAssets {
  public:
   std::shared_ptr<engine::Template> LoadTemplate(const std::string&,
                                                  const std::string& asset) override {
-    std::ifstream in(fs::path(__FILE__).parent_path() / "../../sample/panels" / (asset + ".json"));
+    std::ifstream in(fs::path(SAMPLE_DIR) / "panels" / (asset + ".json"));
     if (!in) return nullptr;
     return std::make_shared<engine::Template>(asset, nlohmann::json::parse(in));
   }

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/io/SafePath.h"
+#include "engine/io/PackageAddress.h"
 
 namespace engine::http::internal {
 
 namespace {
 
-constexpr std::string_view kJarPrefix = "jar:file://";
-constexpr std::string_view kJarAssets = "!/assets/";
 constexpr std::string_view kFilePrefix = "file://";
 
 bool HasSchemeNoCase(std::string_view url, std::string_view scheme) {
@@ -42,17 +40,10 @@ UrlRoute RouteUrl(std::string_view url) {
     route.kind = UrlRoute::Kind::Network;
     return route;
   }
-  if (url.starts_with(kJarPrefix)) {
-    const std::string_view rest = url.substr(kJarPrefix.size());
-    const size_t assets = rest.find(kJarAssets);
-    if (assets == std::string_view::npos || assets == 0) {
-      return Refuse("malformed package URL: " + text);
-    }
-    const std::string_view package = rest.substr(0, assets);
-    const std::string_view relative = rest.substr(assets + kJarAssets.size());
-    if (!io::IsSafeRelativePath(relative)) return Refuse("unsafe path in URL: " + text);
-    return Local(std::filesystem::path(std::string(package)) / "StreamingAssets" /
-                 std::string(relative));
+  if (io::IsPackageAddress(url)) {
+    io::PackageFile packaged = io::ResolvePackageAddress(url);
+    if (!packaged) return Refuse(std::move(packaged.error));
+    return Local(std::move(packaged.file));
   }
   if (url.starts_with(kFilePrefix)) {
     const std::string_view path = url.substr(kFilePrefix.size());
