@@ -93,6 +93,8 @@ TEST_F(ExtractionRetryTest, OkExtractsAgainCancelQuits) {
 
   box_->view->cancelBtn->Click();
   EXPECT_TRUE(h.engine().quitRequested());
+  // The program tells a start-up given up from a game that ended.
+  EXPECT_EQ(h.engine().exitCode(), Norvane::GameManager::kStartFailedExitCode);
   EXPECT_FALSE(box_->isOpened);
 }
 
