@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "core/GameEvent2.h"
@@ -54,7 +55,8 @@ bool SafeToDelete(const fs::path& folder) {
   return folder.is_absolute() && folder.has_relative_path() && folder.relative_path() != ".";
 }
 
-// The files the shell keeps in the data folder for itself; no file list may name them, or a
+// The files the shell keeps in the data folder for itself, copied after everything listed and
+// "Version.txt" last, since it marks the folder complete. No file list may name them, or a
 // listed file would stand in for the installed settings or versions (or a folder would block
 // them).
 constexpr std::string_view kOwnFiles[] = {"Config.txt", "Version.txt"};
@@ -89,12 +91,9 @@ void FirstRunExtraction::SendProgress() {
       std::vector<int32_t>{owner_.curExtractFile, owner_.allNeedExtractFile});
 }
 
-bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& bytes, Write mode) {
+bool FirstRunExtraction::Noted(const std::function<void()>& fileOperation) {
   try {
-    if (mode == Write::Atomic)
-      engine::io::WriteFileAtomic(to, bytes);
-    else
-      engine::io::WriteFile(to, bytes);
+    fileOperation();
     return true;
   } catch (const engine::io::FileError& e) {
     Fail(e.what());
@@ -102,18 +101,23 @@ bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& by
   }
 }
 
+bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& bytes, Write mode) {
+  return Noted([&] {
+    if (mode == Write::Atomic)
+      engine::io::WriteFileAtomic(to, bytes);
+    else
+      engine::io::WriteFile(to, bytes);
+  });
+}
+
 bool FirstRunExtraction::CopyLocalFile(const std::string& from, const std::string& to, Write mode) {
   // The errors name the side that failed: "cannot read" the package, "cannot write" the data.
-  try {
+  return Noted([&] {
     if (mode == Write::Atomic)
       engine::io::WriteFileAtomic(to, engine::io::ReadFileBytes(from));
     else
       engine::io::CopyFile(from, to);
-    return true;
-  } catch (const engine::io::FileError& e) {
-    Fail(e.what());
-    return false;
-  }
+  });
 }
 
 bool FirstRunExtraction::MakeFolder(const fs::path& folder) {
@@ -134,7 +138,7 @@ engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, b
   engine::WaitOperation done(request);
   co_await done;
   if (!request->succeeded()) {
-    Fail(request->error().empty() ? "cannot read " + from : request->error());
+    Fail(request->error().empty() ? "cannot read " + engine::io::Escaped(from) : request->error());
     co_return;
   }
   *ok = WriteBytes(to, request->bytes(), mode);
@@ -160,12 +164,7 @@ engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string d
   if (!ok) co_return;
 
   std::vector<std::string> lines;
-  try {
-    lines = engine::io::SplitLines(engine::io::ReadText(list));
-  } catch (const engine::io::FileError& e) {
-    Fail(e.what());
-    co_return;
-  }
+  if (!Noted([&] { lines = engine::io::SplitLines(engine::io::ReadText(list)); })) co_return;
   sliceStart_ = owner_.engine().clock().RealTime();
   int number = 0;
   for (const std::string& line : lines) {
@@ -175,7 +174,7 @@ engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string d
     auto target =
         fields.size() >= 3 ? engine::io::SafeJoin(dataPath, fields[0], kOwnFiles) : std::nullopt;
     if (fields.size() < 3 || !ParseSize(fields[2], size) || !target) {
-      Fail(model + "/files.txt line " + std::to_string(number) +
+      Fail(engine::io::Escaped(model) + "/files.txt line " + std::to_string(number) +
            " refused: " + engine::io::Quoted(line));
       co_return;
     }
@@ -267,13 +266,9 @@ engine::Routine FirstRunExtraction::Run() {
     if (failed_) co_return;
   }
   // The listed files reach the disk before "Version.txt" can mark the folder complete.
-  try {
-    engine::io::SyncFileSystem(dataPath);
-  } catch (const engine::io::FileError& e) {
-    Fail(e.what());
-    co_return;
-  }
-  for (std::string name : {"Config.txt", "Version.txt"}) {
+  if (!Noted([&] { engine::io::SyncFileSystem(dataPath); })) co_return;
+  for (std::string_view own : kOwnFiles) {
+    const std::string name(own);
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(name));
     bool ok = false;
     engine::RoutineHandle copy =

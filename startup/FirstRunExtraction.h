@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class FirstRunExtraction {
   // Creates the folder and its parents; a failure is noted as "cannot create FOLDER: reason".
   bool MakeFolder(const std::filesystem::path& folder);
   void Fail(std::string why);
+  // Runs a file operation; its FileError is noted as the failure. True when it succeeded.
+  bool Noted(const std::function<void()>& fileOperation);
   void Count(int64_t size);
   void SendProgress();
   bool android() const;

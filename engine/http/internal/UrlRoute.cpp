@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/io/PackageAddress.h"
+#include "engine/io/TextFile.h"
 
 namespace engine::http::internal {
 
@@ -34,7 +35,6 @@ UrlRoute Local(std::filesystem::path file) {
 }  // namespace
 
 UrlRoute RouteUrl(std::string_view url) {
-  const std::string text(url);
   if (HasSchemeNoCase(url, "http://") || HasSchemeNoCase(url, "https://")) {
     UrlRoute route;
     route.kind = UrlRoute::Kind::Network;
@@ -48,11 +48,11 @@ UrlRoute RouteUrl(std::string_view url) {
   if (url.starts_with(kFilePrefix)) {
     const std::string_view path = url.substr(kFilePrefix.size());
     if (path.empty() || path.find('\0') != std::string_view::npos) {
-      return Refuse("malformed file URL: " + text);
+      return Refuse("malformed file URL: " + io::Escaped(url));
     }
     return Local(std::filesystem::path(std::string(path)));
   }
-  return Refuse("unsupported URL: " + text);
+  return Refuse("unsupported URL: " + io::Escaped(url));
 }
 
 }  // namespace engine::http::internal
