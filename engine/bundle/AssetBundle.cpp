@@ -19,20 +19,20 @@ AssetBundle::AssetBundle(std::string name, std::vector<Entry> entries) : Object(
   }
 }
 
-BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& address, uint64_t offset) {
+BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, uint64_t offset) {
   std::error_code ec;
   auto fail = [&](std::string reason) {
-    return BundleOpenResult{nullptr, address.string() + ": " + reason};
+    return BundleOpenResult{nullptr, file.string() + ": " + reason};
   };
   // On Android the package root is an address into the application package.
-  std::filesystem::path file = address;
-  if (io::IsPackageAddress(address.native())) {
-    io::PackageFile packaged = io::ResolvePackageAddress(address.native());
+  std::filesystem::path local = file;
+  if (io::IsPackageAddress(file.native())) {
+    io::PackageFile packaged = io::ResolvePackageAddress(file.native());
     if (!packaged) return {nullptr, packaged.error};
-    file = std::move(packaged.file);
+    local = std::move(packaged.file);
   }
-  if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
-  uint64_t size = std::filesystem::file_size(file, ec);
+  if (!std::filesystem::is_regular_file(local, ec)) return fail("no such file");
+  uint64_t size = std::filesystem::file_size(local, ec);
   if (ec) return fail("cannot read the size: " + ec.message());
   if (size <= offset) return fail(fmt::format("{} bytes, nothing past offset {}", size, offset));
   if (size - offset > BundleFormat::kMaxFileSize)
@@ -40,9 +40,9 @@ BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& address,
         fmt::format("{} bytes, more than the limit {}", size - offset, BundleFormat::kMaxFileSize));
 
   std::string error;
-  auto zip = internal::ZipReader::OpenFile(file, offset, size - offset, error);
+  auto zip = internal::ZipReader::OpenFile(local, offset, size - offset, error);
   if (!zip) return fail(error);
-  BundleOpenResult result = internal::ReadBundle(std::move(zip), address.generic_string());
+  BundleOpenResult result = internal::ReadBundle(std::move(zip), file.generic_string());
   if (!result) return fail(result.error);
   return result;
 }
