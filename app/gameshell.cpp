@@ -147,7 +147,10 @@ int Run(const CommandLine& cl) {
   if (cl.udpProbe) Norvane::AppConst::UdpProbeAddress = *cl.udpProbe;
 
   engine::Engine engine(cl.fast ? engine::Clock::Mode::Manual : engine::Clock::Mode::Real);
-  engine.log().AddSink(engine::ConsoleSink(stdout));
+  // The screen prints the log too, so both come out in the order things happened, from the
+  // scene's first creation hooks on.
+  engine::ui::HeadlessScreen screen(engine, stdout);
+  screen.ShowLog();
   std::printf("gameshell: package %s, data folder %s\n", package.string().c_str(),
               data.string().c_str());
   engine::Device& device = engine.device();
@@ -180,7 +183,6 @@ int Run(const CommandLine& cl) {
     return 2;
   }
 
-  engine::ui::HeadlessScreen screen(engine, stdout);
   BoxAnswerer answerer(cl.answer);
   long frame = 0;
   auto next = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include "core/GameEvent2.h"
 #include "core/Messenger.h"
 #include "core/Util.h"
+#include "engine/io/TextFile.h"
 
 void ConfigManager::Init() {
   Manager::Init();
@@ -30,9 +31,9 @@ std::optional<std::string> ConfigManager::GetValue(const std::string& key) const
 void ConfigManager::SetValue(const std::string& key, std::optional<std::string> value) {
   auto breaks = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
   if (breaks(key) || (value && breaks(*value)))
-    throw SettingError("a setting cannot hold a line break: \"" + key + "\"");
+    throw SettingError("a setting cannot hold a line break: " + engine::io::Quoted(key));
   if (key.find('-') != std::string::npos)
-    throw SettingError("a setting's key cannot hold \"-\": \"" + key + "\"");
+    throw SettingError("a setting's key cannot hold \"-\": " + engine::io::Quoted(key));
   configDic.Set(key, std::move(value));
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <limits>
 
 #include "core/GameEvent2.h"
@@ -55,6 +55,18 @@ bool SafeToDelete(const fs::path& folder) {
   return folder.is_absolute() && folder.has_relative_path() && folder.relative_path() != ".";
 }
 
+// The files the shell keeps in the data folder for itself, copied after everything listed and
+// "Version.txt" last, since it marks the folder complete. No file list may name them, or a
+// listed file would stand in for the installed settings or versions (or a folder would block
+// them).
+constexpr std::string_view kOwnFiles[] = {"Config.txt", "Version.txt"};
+
+// "cannot VERB PATH: reason", naming what failed in the data folder.
+std::string Cannot(const char* verb, const fs::path& path, const std::error_code& ec) {
+  return std::string("cannot ") + verb + " " + engine::io::Escaped(path.string()) + ": " +
+         ec.message();
+}
+
 }  // namespace
 
 bool FirstRunExtraction::android() const {
@@ -79,16 +91,9 @@ void FirstRunExtraction::SendProgress() {
       std::vector<int32_t>{owner_.curExtractFile, owner_.allNeedExtractFile});
 }
 
-bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& bytes, Write mode) {
+bool FirstRunExtraction::Noted(const std::function<void()>& fileOperation) {
   try {
-    if (mode == Write::Atomic) {
-      engine::io::WriteFileAtomic(to, bytes);
-      return true;
-    }
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw engine::io::FileError("cannot write " + to);
+    fileOperation();
     return true;
   } catch (const engine::io::FileError& e) {
     Fail(e.what());
@@ -96,18 +101,29 @@ bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& by
   }
 }
 
+bool FirstRunExtraction::WriteBytes(const std::string& to, const std::string& bytes, Write mode) {
+  return Noted([&] {
+    if (mode == Write::Atomic)
+      engine::io::WriteFileAtomic(to, bytes);
+    else
+      engine::io::WriteFile(to, bytes);
+  });
+}
+
 bool FirstRunExtraction::CopyLocalFile(const std::string& from, const std::string& to, Write mode) {
-  if (mode == Write::Atomic) {
-    try {
-      return WriteBytes(to, engine::io::ReadFileBytes(from), mode);
-    } catch (const engine::io::FileError& e) {
-      Fail(e.what());
-      return false;
-    }
-  }
+  // The errors name the side that failed: "cannot read" the package, "cannot write" the data.
+  return Noted([&] {
+    if (mode == Write::Atomic)
+      engine::io::WriteFileAtomic(to, engine::io::ReadFileBytes(from));
+    else
+      engine::io::CopyFile(from, to);
+  });
+}
+
+bool FirstRunExtraction::MakeFolder(const fs::path& folder) {
   std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) Fail("cannot copy " + from + ": " + ec.message());
+  fs::create_directories(folder, ec);
+  if (ec) Fail(Cannot("create", folder, ec));
   return !ec;
 }
 
@@ -122,7 +138,7 @@ engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, b
   engine::WaitOperation done(request);
   co_await done;
   if (!request->succeeded()) {
-    Fail(request->error().empty() ? "cannot read " + from : request->error());
+    Fail(request->error().empty() ? "cannot read " + engine::io::Escaped(from) : request->error());
     co_return;
   }
   *ok = WriteBytes(to, request->bytes(), mode);
@@ -130,12 +146,11 @@ engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, b
 
 engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string dataPath,
                                               std::string model) {
-  if (!engine::io::IsSafeRelativePath(model) || model.find('/') != std::string::npos) {
-    Fail("model name refused: \"" + model + "\"");
+  if (!engine::io::IsSafeRelativePath(model, kOwnFiles) || model.find('/') != std::string::npos) {
+    Fail("model name refused: " + engine::io::Quoted(model));
     co_return;
   }
-  std::error_code ec;
-  fs::create_directories(dataPath + model, ec);
+  if (!MakeFolder(dataPath + model)) co_return;
   Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + "files.txt");
   std::string list = dataPath + model + "/files.txt";
   bool ok = false;
@@ -149,29 +164,31 @@ engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string d
   if (!ok) co_return;
 
   std::vector<std::string> lines;
-  try {
-    lines = engine::io::SplitLines(engine::io::ReadText(list));
-  } catch (const engine::io::FileError& e) {
-    Fail(e.what());
-    co_return;
-  }
+  if (!Noted([&] { lines = engine::io::SplitLines(engine::io::ReadText(list)); })) co_return;
   sliceStart_ = owner_.engine().clock().RealTime();
   int number = 0;
   for (const std::string& line : lines) {
     ++number;
     auto fields = Split(line, '|');
     int64_t size = 0;
-    auto target = fields.size() >= 3 ? engine::io::SafeJoin(dataPath, fields[0]) : std::nullopt;
+    auto target =
+        fields.size() >= 3 ? engine::io::SafeJoin(dataPath, fields[0], kOwnFiles) : std::nullopt;
     if (fields.size() < 3 || !ParseSize(fields[2], size) || !target) {
-      Fail(model + "/files.txt line " + std::to_string(number) + " refused: \"" + line + "\"");
+      Fail(engine::io::Escaped(model) + "/files.txt line " + std::to_string(number) +
+           " refused: " + engine::io::Quoted(line));
       co_return;
     }
     const std::string& path = fields[0];
     Count(size);
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(path));
     SendProgress();
+    std::error_code ec;
     fs::remove(*target, ec);
-    fs::create_directories(target->parent_path(), ec);
+    if (ec) {
+      Fail(Cannot("remove", *target, ec));
+      co_return;
+    }
+    if (!MakeFolder(target->parent_path())) co_return;
     if (android()) {
       engine::RoutineHandle copy =
           owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok, Write::Plain));
@@ -195,24 +212,26 @@ engine::Routine FirstRunExtraction::Run() {
   prefix_ = Norvane::GameManager::GetLanguageVal(10);
 
   std::error_code ec;
-  fs::path data(dataPath);
+  // Without the trailing "/" a file or a link standing at the data folder's place is looked at
+  // itself: it is removed like an old folder, and a link is never followed.
+  fs::path data = fs::path(dataPath).parent_path();
   // Without a persistent folder the data path would be a folder at the file system's root.
   if (owner_.engine().device().persistentDataPath.empty()) {
     Fail("no persistent data folder is set");
     co_return;
   }
-  if (fs::exists(data, ec)) {
+  if (fs::exists(fs::symlink_status(data, ec))) {
     if (!SafeToDelete(data)) {
-      Fail("refusing to delete the data folder " + dataPath);
+      Fail("refusing to delete the data folder " + engine::io::Escaped(dataPath));
       co_return;
     }
     fs::remove_all(data, ec);
+    if (ec) {
+      Fail(Cannot("remove", data, ec));
+      co_return;
+    }
   }
-  fs::create_directories(data, ec);
-  if (ec) {
-    Fail("cannot create " + dataPath + ": " + ec.message());
-    co_return;
-  }
+  if (!MakeFolder(data)) co_return;
 
   std::vector<std::string> models;
   if (android()) {
@@ -232,7 +251,7 @@ engine::Routine FirstRunExtraction::Run() {
     models = Split(pieces[0], '-');
   } else {
     if (!fs::is_directory(resPath)) {
-      Fail("no packaged content at " + resPath);
+      Fail("no packaged content at " + engine::io::Escaped(resPath));
       co_return;
     }
     owner_.allNeedExtractFile = UtilCs::GetDirectoryLength(resPath);
@@ -247,13 +266,9 @@ engine::Routine FirstRunExtraction::Run() {
     if (failed_) co_return;
   }
   // The listed files reach the disk before "Version.txt" can mark the folder complete.
-  try {
-    engine::io::SyncFileSystem(dataPath);
-  } catch (const engine::io::FileError& e) {
-    Fail(e.what());
-    co_return;
-  }
-  for (std::string name : {"Config.txt", "Version.txt"}) {
+  if (!Noted([&] { engine::io::SyncFileSystem(dataPath); })) co_return;
+  for (std::string_view own : kOwnFiles) {
+    const std::string name(own);
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(name));
     bool ok = false;
     engine::RoutineHandle copy =

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,11 @@ class FirstRunExtraction {
   engine::Routine CopyFile(std::string from, std::string to, bool* ok, Write mode);
   bool CopyLocalFile(const std::string& from, const std::string& to, Write mode);
   bool WriteBytes(const std::string& to, const std::string& bytes, Write mode);
+  // Creates the folder and its parents; a failure is noted as "cannot create FOLDER: reason".
+  bool MakeFolder(const std::filesystem::path& folder);
   void Fail(std::string why);
+  // Runs a file operation; its FileError is noted as the failure. True when it succeeded.
+  bool Noted(const std::function<void()>& fileOperation);
   void Count(int64_t size);
   void SendProgress();
   bool android() const;

@@ -9,6 +9,8 @@
 #include "core/UIEvent.h"
 #include "core/Util.h"
 #include "engine/Engine.h"
+#include "engine/io/TextFile.h"
+#include "startup/KeyValueFile.h"
 #include "startup/StartupTexts.h"
 
 namespace Norvane {
@@ -30,11 +32,25 @@ void GameManager::StartGame() {
   CheckExtractResource();
 }
 
+bool GameManager::HasInstalledVersion(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return false;
+  try {
+    KeyValueTable versions;
+    KeyValueFile::ReadInto(file, versions);
+    return true;
+  } catch (const KeyValueFileError& e) {
+    Util::LogError(std::string("the installed versions cannot be read, extracting again: ") +
+                   e.what());
+    return false;
+  }
+}
+
 void GameManager::CheckExtractResource() {
   namespace fs = std::filesystem;
   std::string data = Util::DataPath();
   if (!AppConst::ReleaseResMode || (fs::is_directory(data) && fs::is_directory(data + "Common/") &&
-                                    fs::exists(data + "Version.txt"))) {
+                                    HasInstalledVersion(data + "Version.txt"))) {
     OnResourceInited();
     return;
   }
@@ -64,7 +80,7 @@ void GameManager::OfferExtractionRetry() {
           manager->StartRoutine(manager->StartExtractResource());
       },
       [self](const engine::Variant&) {
-        if (GameManager* manager = self.get()) manager->engine().Quit();
+        if (GameManager* manager = self.get()) manager->engine().Quit(kStartFailedExitCode);
       },
       GetLanguageVal(8), nullptr, false, nullptr);
 }
@@ -120,7 +136,7 @@ void GameManager::InitLanguage() {
     if (error == std::errc() && end == value->data() + value->size()) {
       language = parsed;
     } else {
-      Util::LogWarning("the setting language is not a number: \"" + *value + "\"");
+      Util::LogWarning("the setting language is not a number: " + engine::io::Quoted(*value));
     }
   }
   allLanguages = StartupTexts::ForLanguage(language);

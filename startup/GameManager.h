@@ -49,6 +49,10 @@ class GameManager : public Manager {
   int32_t curExtractFile = 0;
   static std::optional<std::map<int32_t, std::string>> allLanguages;
 
+  // The program's exit status when the player gives up a start-up that failed (Cancel on the
+  // retry box): the run ended without the game having started.
+  static constexpr int kStartFailedExitCode = 1;
+
   void inject(const engine::Injector& in) {
     in.Fill(resManager);
     in.Fill(luaManager);
@@ -80,6 +84,9 @@ class GameManager : public Manager {
  private:
   void StartGame();
   void CheckExtractResource();
+  // Whether the installed version file is there and readable; a damaged one (or a folder in
+  // its place) counts as missing, with an error line, so the content is extracted again.
+  static bool HasInstalledVersion(const std::string& file);
   void OnResourceInited();
   void OnEndUpdateVersion();
   void OnInitialize();

@@ -50,14 +50,15 @@ void ParseInto(const std::string& text, KeyValueTable& table) {
     ++number;
     size_t first = line.find('-');
     if (first == std::string::npos)
-      throw KeyValueFileError("line " + std::to_string(number) + " has no \"-\": \"" + line + "\"");
+      throw KeyValueFileError("line " + std::to_string(number) +
+                              " has no \"-\": " + engine::io::Quoted(line));
     size_t second = line.find('-', first + 1);
     std::string key = line.substr(0, first);
     std::string value = line.substr(
         first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (table.Contains(key))
-      throw KeyValueFileError("line " + std::to_string(number) + " repeats the key \"" + key +
-                              "\"");
+      throw KeyValueFileError("line " + std::to_string(number) + " repeats the key " +
+                              engine::io::Quoted(key));
     table.Add(key, std::move(value));
   }
 }
@@ -72,7 +73,7 @@ void ReadInto(const std::filesystem::path& file, KeyValueTable& table) {
   try {
     ParseInto(text, table);
   } catch (const KeyValueFileError& e) {
-    throw KeyValueFileError(file.string() + ": " + e.what());
+    throw KeyValueFileError(engine::io::Escaped(file.string()) + ": " + e.what());
   }
 }
 

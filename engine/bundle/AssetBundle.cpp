@@ -7,6 +7,7 @@
 #include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/internal/BundleReader.h"
 #include "engine/bundle/internal/ZipReader.h"
+#include "engine/io/PackageAddress.h"
 
 namespace engine {
 
@@ -23,8 +24,15 @@ BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, ui
   auto fail = [&](std::string reason) {
     return BundleOpenResult{nullptr, file.string() + ": " + reason};
   };
-  if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
-  uint64_t size = std::filesystem::file_size(file, ec);
+  // On Android the package root is an address into the application package.
+  std::filesystem::path local = file;
+  if (io::IsPackageAddress(file.native())) {
+    io::PackageFile packaged = io::ResolvePackageAddress(file.native());
+    if (!packaged) return {nullptr, packaged.error};
+    local = std::move(packaged.file);
+  }
+  if (!std::filesystem::is_regular_file(local, ec)) return fail("no such file");
+  uint64_t size = std::filesystem::file_size(local, ec);
   if (ec) return fail("cannot read the size: " + ec.message());
   if (size <= offset) return fail(fmt::format("{} bytes, nothing past offset {}", size, offset));
   if (size - offset > BundleFormat::kMaxFileSize)
@@ -32,7 +40,7 @@ BundleOpenResult AssetBundle::LoadFromFile(const std::filesystem::path& file, ui
         fmt::format("{} bytes, more than the limit {}", size - offset, BundleFormat::kMaxFileSize));
 
   std::string error;
-  auto zip = internal::ZipReader::OpenFile(file, offset, size - offset, error);
+  auto zip = internal::ZipReader::OpenFile(local, offset, size - offset, error);
   if (!zip) return fail(error);
   BundleOpenResult result = internal::ReadBundle(std::move(zip), file.generic_string());
   if (!result) return fail(result.error);

@@ -42,7 +42,8 @@ class AssetBundle : public Object {
 
   AssetBundle(std::string name, std::vector<Entry> entries);
 
-  // Opens the bundle that starts `offset` bytes into the file (1 past a filler byte).
+  // Opens the bundle that starts `offset` bytes into the file (1 past a filler byte). The file
+  // is a path or a package address ("jar:file://…!/assets/…", see engine/io/PackageAddress).
   static BundleOpenResult LoadFromFile(const std::filesystem::path& file, uint64_t offset = 0);
   // Opens a bundle held in memory, from its first byte.
   static BundleOpenResult LoadFromMemory(std::string_view bytes, std::string name = "memory");

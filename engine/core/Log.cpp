@@ -1,7 +1,5 @@
 #include "engine/core/Log.h"
 
-#include <cstdio>
-
 #include <fmt/format.h>
 
 namespace engine {
@@ -67,11 +65,8 @@ void Log::RemoveSink(int id) {
   std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
 }
 
-Log::Sink ConsoleSink(std::FILE* out) {
-  return [out](const LogEntry& entry) {
-    fmt::print(out, "[{}] {}\n", LogTypeName(entry.type), entry.message);
-    std::fflush(out);
-  };
+std::string ConsoleLine(const LogEntry& entry) {
+  return fmt::format("[{}] {}", LogTypeName(entry.type), entry.message);
 }
 
 }  // namespace engine

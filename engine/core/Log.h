@@ -58,7 +58,7 @@ class Log {
   std::thread::id mainThread_;
 };
 
-// Writes entries to a stream, one line each ("[error] text").
-Log::Sink ConsoleSink(std::FILE* out);
+// The line an entry prints as on a console: "[error] text".
+std::string ConsoleLine(const LogEntry& entry);
 
 }  // namespace engine

@@ -19,25 +19,52 @@ HeadlessScreen::HeadlessScreen(Engine& engine, std::FILE* out, bool terminal)
       terminal_(terminal),
       model_(terminal ? 100 : ScreenModel::kBarWidth) {}
 
+HeadlessScreen::~HeadlessScreen() {
+  if (logSink_ != 0) engine_.log().RemoveSink(logSink_);
+}
+
+void HeadlessScreen::ShowLog() {
+  if (logSink_ == 0)
+    logSink_ = engine_.log().AddSink([this](const LogEntry& entry) { PrintLog(entry); });
+}
+
 void HeadlessScreen::Refresh() {
+  std::lock_guard lock(mutex_);
+  RefreshLocked();
+}
+
+void HeadlessScreen::RefreshLocked() {
   auto lines = model_.Changes(engine_.scene());
   if (out_ == nullptr || lines.empty()) return;
   for (const ScreenLine& line : lines) Print(line);
   std::fflush(out_);
 }
 
+void HeadlessScreen::PrintLog(const LogEntry& entry) {
+  std::lock_guard lock(mutex_);
+  // Only the main thread may look at the scene.
+  if (entry.onMainThread && !finished_) RefreshLocked();
+  if (out_ == nullptr) return;
+  Print(ScreenLine{ScreenLine::Kind::Text, ConsoleLine(entry)});
+  std::fflush(out_);
+}
+
 void HeadlessScreen::Print(const ScreenLine& line) {
   if (terminal_ && line.kind == ScreenLine::Kind::Bar) {
-    std::fprintf(out_, "\r%s", line.text.c_str());
+    std::fputc('\r', out_);
+    std::fwrite(line.text.data(), 1, line.text.size(), out_);
     barOpen_ = true;
     return;
   }
   if (barOpen_) std::fputc('\n', out_);
   barOpen_ = false;
-  std::fprintf(out_, "%s\n", line.text.c_str());
+  std::fwrite(line.text.data(), 1, line.text.size(), out_);
+  std::fputc('\n', out_);
 }
 
 void HeadlessScreen::Finish() {
+  std::lock_guard lock(mutex_);
+  finished_ = true;
   if (barOpen_ && out_ != nullptr) {
     std::fputc('\n', out_);
     std::fflush(out_);

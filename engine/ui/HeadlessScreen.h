@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace engine {
 class Engine;
-}
+struct LogEntry;
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -23,9 +25,19 @@ class HeadlessScreen {
   // `terminal`: whether `out` is a terminal (isatty when not given).
   HeadlessScreen(Engine& engine, std::FILE* out);
   HeadlessScreen(Engine& engine, std::FILE* out, bool terminal);
+  ~HeadlessScreen();
+  HeadlessScreen(const HeadlessScreen&) = delete;
+  HeadlessScreen& operator=(const HeadlessScreen&) = delete;
+
+  // Prints the engine log's lines on the same stream, in the order things happened: before a
+  // line written on the main thread, the screen shows what changed up to that moment (a panel
+  // opened in the same frame comes out above the error that follows it). Lines of other
+  // threads are printed as they come. Lasts until the screen is destroyed.
+  void ShowLog();
 
   void Refresh();
-  // Ends a bar drawn in place with a line break (at the end of the run).
+  // Ends a bar drawn in place with a line break (at the end of the run); from here on log
+  // lines no longer look at the screen (the scene is torn down next).
   void Finish();
 
   // The buttons a person could press now, and one of them by label or name ("ok").
@@ -33,13 +45,20 @@ class HeadlessScreen {
   Ref<Button> FindVisibleButton(std::string_view labelOrName) const;
 
  private:
+  void RefreshLocked();
+  void PrintLog(const LogEntry& entry);
   void Print(const ScreenLine& line);
 
   Engine& engine_;
   std::FILE* out_;
   bool terminal_;
   ScreenModel model_;
+  // The frame loop and log lines of any thread print through one lock; log lines take it
+  // inside the log's own lock, and nothing under this lock writes to the log.
+  std::mutex mutex_;
   bool barOpen_ = false;  // the terminal's cursor sits after a bar drawn in place
+  bool finished_ = false;
+  int logSink_ = 0;
 };
 
 }  // namespace engine::ui

@@ -3,6 +3,7 @@
 #include "core/ServiceContext.h"
 #include "core/Util.h"
 #include "core/UtilCs.h"
+#include "engine/io/TextFile.h"
 #include "tests/startup/StartupFixture.h"
 
 namespace {
@@ -12,29 +13,35 @@ using namespace startuptest;
 
 class FirstRunExtractionTest : public StartupTest {
  protected:
-  // The messages a complete extraction of BuildPackage's content sends, `total` being the
-  // progress total, then the rest of the start-up.
-  Lines ExpectedTrace(int total) const {
+  // The messages a complete extraction of the built package sends, model by model as the
+  // lists name their files, `total` being the progress total, then the rest of the start-up.
+  Lines ExpectedTrace(int total, const Lines& models) const {
     const std::string prefix = "ExtractFileUpdate:release file:";
     Lines lines{"StartGame", "OpenPanel:Common/UI/ReleaseOrUpdate/ReleaseOrUpdate",
                 "BeginExtractFile"};
     int done = 0;
-    auto file = [&](const std::string& path, int size) {
-      done += size;
-      lines.push_back(prefix + Util::md5(path));
-      lines.push_back(fmt::format("ExtractFileProgress:{},{}", done, total));
-    };
-    lines.push_back(prefix + "files.txt");
-    file("Common/Lua/lua/Logic/Game.lua", 10);
-    file("Common/data/blob.bin", 3000);
-    lines.push_back(prefix + "files.txt");
-    file("Extra/readme.txt", 7);
+    for (const std::string& model : models) {
+      lines.push_back(prefix + "files.txt");
+      for (const std::string& line :
+           engine::io::SplitLines(Read(packaged() / model / "files.txt"))) {
+        std::string path = line.substr(0, line.find('|'));
+        done += std::stoi(line.substr(line.rfind('|') + 1));
+        lines.push_back(prefix + Util::md5(path));
+        lines.push_back(fmt::format("ExtractFileProgress:{},{}", done, total));
+      }
+    }
     for (const char* name : {"Config.txt", "Version.txt"})
       lines.push_back(prefix + Util::md5(name));
     for (const char* tail : {"UpdateMessage:释放完成！！！！！", "begin_read_config",
                              "BeginUpdateVersion", "OnUpdataComplete", "EndUpdateVersion"})
       lines.push_back(tail);
     return lines;
+  }
+
+  // The sizes that every list names, added up (the Android index's total).
+  int ListedBytes() const {
+    std::string index = Read(packaged() / "forAndriodFiles.txt");
+    return std::stoi(index.substr(index.find(';') + 1));
   }
 
   // The data folder holds exactly the packaged files but the Android index, byte for byte.
@@ -47,30 +54,51 @@ class FirstRunExtractionTest : public StartupTest {
   }
 };
 
+// Desktop walks the packaged folders in name order.
+const Lines kModels{"Common", "Extra", "common"};
+
 TEST_F(FirstRunExtractionTest, DesktopFirstRunCopiesEverythingThenStarts) {
   BuildPackage();
   Write(data() / "old.txt", "from an earlier install");  // no Common/: extracted again
   int total = UtilCs::GetDirectoryLength(packaged().string());
   Start(true);
   ASSERT_TRUE(StepUntil("EndUpdateVersion"));
-  EXPECT_EQ(trace->lines, ExpectedTrace(total));
+  EXPECT_EQ(trace->lines, ExpectedTrace(total, kModels));
   ExpectIdenticalCopy();
   auto* game = GetComponent2<GameManager>();
   EXPECT_EQ(game->allNeedExtractFile, total);
-  EXPECT_EQ(game->curExtractFile, 3017);
+  EXPECT_EQ(game->curExtractFile, ListedBytes());
   EXPECT_TRUE(GameManager::initialize);
-  EXPECT_EQ(OtherErrors(h.logs()), Lines{});
+  EXPECT_EQ(Errors(h.logs()), Lines{});
 }
 
-TEST_F(FirstRunExtractionTest, AndroidFirstRunReadsThePackageByRequest) {
+// On Android the package is read through "jar:file://…!/assets/" addresses: the index, the
+// lists and files by web request, and the panel's bundles by the bundle manager, so the player
+// sees the progress panel from the first frame, and the log lines come after what the screen
+// showed before them.
+TEST_F(FirstRunExtractionTest, AndroidFirstRunReadsThePackageByRequestUnderItsPanel) {
   BuildPackage();
   h.engine().device().platform = engine::Platform::Android;
+  screen = std::make_unique<ScreenCapture>(h.engine());
   Start(true);
   ASSERT_TRUE(StepUntil("EndUpdateVersion"));
-  EXPECT_EQ(Read(packaged() / "forAndriodFiles.txt"), "Common-Extra;3017");
-  EXPECT_EQ(trace->lines, ExpectedTrace(3017));
+  std::string index = Read(packaged() / "forAndriodFiles.txt");
+  EXPECT_EQ(index.substr(0, index.find(';')), "Common-Extra-common");
+  EXPECT_EQ(trace->lines, ExpectedTrace(ListedBytes(), kModels));
   ExpectIdenticalCopy();
-  EXPECT_EQ(OtherErrors(h.logs()), Lines{});
+  EXPECT_EQ(Errors(h.logs()), Lines{});
+
+  Lines shown = screen->PrintedLines();
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown[0].rfind("[log] LoadFile::>> jar:file://", 0), 0u) << shown[0];
+  // The device speaks English: the title line is empty and not shown.
+  EXPECT_EQ(
+      Lines(shown.begin() + 1, shown.begin() + 4),
+      (Lines{"release files. . .", "[--------------------]    0%", "release file:files.txt"}));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "[####################]  100%"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(),
+                      "[log] ~Common/UI/ReleaseOrUpdate/ReleaseOrUpdatePanel was destroy!"),
+            shown.end());
 }
 
 TEST_F(FirstRunExtractionTest, FailedExtractionStopsTheStartUp) {
@@ -165,10 +193,137 @@ TEST_F(FirstRunExtractionTest, PathsLeavingTheDataFolderAreRefused) {
     engine::SceneLoader::Instantiate(shell.engine(), scene);
     shell.Step(10);
     EXPECT_TRUE(shell.logs().Contains("Extra/files.txt line 1 refused"));
-    EXPECT_EQ(FilesUnder(persistent()),
-              (Lines{"brakkor/Common/Lua/lua/Logic/Game.lua", "brakkor/Common/data/blob.bin",
-                     "brakkor/Common/files.txt", "brakkor/Extra/files.txt"}));
+    EXPECT_EQ(
+        FilesUnder(persistent()),
+        (Lines{"brakkor/Common/Lua/lua/Logic/Game.lua", "brakkor/Common/data/blob.bin",
+               "brakkor/Common/files.txt", "brakkor/Extra/files.txt", "brakkor/StreamingAssets"}));
     EXPECT_FALSE(fs::exists("/abs"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace startuptest;
+using Norvane::GameManager;
+
+class SomethingInTheWayTest : public StartupTest {
+ protected:
+  struct Outcome {
+    bool extracted = false;
+    bool started = false;
+    Lines errors;
+  };
+
+  // One start of the shell in a fresh process, in release mode, until the scripts run or the
+  // start-up stopped.
+  Outcome StartOnce() {
+    GameManager::ResetForTests();
+    fixtures::ShellHarness shell;
+    RegisterComponents(shell.engine().components());
+    shell.engine().device().persistentDataPath = persistent().string();
+    shell.engine().device().dataPath = package().string();
+    MessageTrace ear;
+    engine::SceneLoader::Instantiate(shell.engine(), StartScene(true));
+    for (int i = 0; i < 60 && !ear.Has("EndUpdateVersion"); ++i) shell.Step();
+    return {ear.Has("BeginExtractFile"), GameManager::initialize,
+            shell.logs().Messages(engine::LogType::Error)};
+  }
+};
+
+TEST_F(SomethingInTheWayTest, FirstAndLaterStarts) {
+  const std::string version = (data() / "Version.txt").string();
+  const std::string config = (data() / "Config.txt").string();
+  struct Row {
+    const char* name;
+    bool installed;  // a complete data folder before `spoil` (a later start)
+    std::function<void()> spoil;
+    int starts;  // the outcome is that of the last start
+    bool extracts;
+    bool runs;          // the scripts start
+    std::string error;  // the one error line holds this; empty: no error
+    std::function<void()> check = nullptr;
+  };
+  const std::string listNamingVersion = "Version.txt|00000000000000000000000000000000|10";
+  const Row rows[] = {
+      {"file at brakkor", false, [&] { Write(data(), "not a folder"); }, 1, true, true, ""},
+      {"link at brakkor", false,
+       [&] {
+         Write(dir_.path() / "elsewhere/keep.txt", "kept");
+         fs::create_directory_symlink(dir_.path() / "elsewhere", data());
+       },
+       1, true, true, "",
+       // The link went, not what it pointed at.
+       [&] { EXPECT_EQ(Read(dir_.path() / "elsewhere/keep.txt"), "kept"); }},
+      {"folder at Config.txt, first start", false,
+       [&] { Write(data() / "Config.txt/x", "in the way"); }, 1, true, true, ""},
+      {"folder at Config.txt, later start", true,
+       [&] {
+         fs::remove(config);
+         Write(config + "/x", "in the way");
+       },
+       1, false, true, "KeyValueFileError: cannot read " + config + ": Is a directory"},
+      {"folder at Version.txt, first start", false, [&] { Write(version + "/x", "in the way"); }, 1,
+       true, true, ""},
+      {"folder at Version.txt, later start", true,
+       [&] {
+         fs::remove(version);
+         Write(version + "/x", "in the way");
+       },
+       1, true, true,
+       "the installed versions cannot be read, extracting again: cannot read " + version +
+           ": Is a directory"},
+      {"blank line in Version.txt, later start", true,
+       [&] { Write(version, "framework-1.0.0\n\ncommon-1\n"); }, 1, true, true,
+       version + ": line 2 has no \"-\": \"\""},
+      {"binary Version.txt, later start", true,
+       [&] { Write(version, std::string("\0\x1b[2J\x7f\xc2\x9b", 8)); }, 1, true, true,
+       version + ": line 1 has no \"-\": \"\\x00\\x1b[2J\\x7f\\u009b\""},
+      {"file at the persistent folder",
+       false,
+       [&] {
+         fs::remove_all(persistent());
+         Write(persistent(), "not a folder");
+       },
+       1, true, false,
+       "extraction failed: cannot create " + data().string() + ": Not a directory"},
+      {"list naming Version.txt, first start", false,
+       [&] { Write(packaged() / "Extra/files.txt", listNamingVersion + "\n"); }, 1, true, false,
+       "extraction failed: Extra/files.txt line 1 refused: \"" + listNamingVersion + "\""},
+      {"list naming Version.txt, later start", false,
+       [&] { Write(packaged() / "Extra/files.txt", listNamingVersion + "\n"); }, 2, true, false,
+       "extraction failed: Extra/files.txt line 1 refused: \"" + listNamingVersion + "\""},
+      {"list naming a folder Config.txt, first start", false,
+       [&] { Write(packaged() / "Extra/files.txt", "Config.txt/readme.txt|00|7\n"); }, 1, true,
+       false, "extraction failed: Extra/files.txt line 1 refused: \"Config.txt/readme.txt|00|7\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(dir_.path());
+    fs::create_directories(persistent());
+    BuildPackage();
+    if (row.installed) {
+      ASSERT_TRUE(StartOnce().started);
+    }
+    row.spoil();
+    Outcome outcome;
+    for (int i = 0; i < row.starts; ++i) outcome = StartOnce();
+    EXPECT_EQ(outcome.extracted, row.extracts);
+    EXPECT_EQ(outcome.started, row.runs);
+    if (row.error.empty()) {
+      EXPECT_EQ(outcome.errors, Lines{});
+    } else {
+      ASSERT_EQ(outcome.errors.size(), 1u) << fmt::format("{}", fmt::join(outcome.errors, "\n"));
+      EXPECT_NE(outcome.errors[0].find(row.error), std::string::npos) << outcome.errors[0];
+      EXPECT_EQ(outcome.errors[0].find_first_of(std::string("\0\x1b\x7f", 3)), std::string::npos);
+    }
+    // A started game stands on a complete data folder; a stopped one left none recorded.
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(version)), row.runs);
+    if (row.runs) {
+      EXPECT_FALSE(fs::is_symlink(data()));
+    }
+    if (row.check) row.check();
   }
 }
 

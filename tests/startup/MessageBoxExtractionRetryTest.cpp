@@ -29,7 +29,7 @@ class SamplePanelAssets : public PanelAssets {
  public:
   std::shared_ptr<engine::Template> LoadTemplate(const std::string&,
                                                  const std::string& asset) override {
-    std::ifstream in(fs::path(SAMPLE_PANELS_DIR) / (asset + ".json"));
+    std::ifstream in(fs::path(SAMPLE_DIR) / "panels" / (asset + ".json"));
     if (!in) return nullptr;
     return std::make_shared<engine::Template>(asset, nlohmann::json::parse(in));
   }
@@ -93,6 +93,8 @@ TEST_F(ExtractionRetryTest, OkExtractsAgainCancelQuits) {
 
   box_->view->cancelBtn->Click();
   EXPECT_TRUE(h.engine().quitRequested());
+  // The program tells a start-up given up from a game that ended.
+  EXPECT_EQ(h.engine().exitCode(), Norvane::GameManager::kStartFailedExitCode);
   EXPECT_FALSE(box_->isOpened);
 }
 

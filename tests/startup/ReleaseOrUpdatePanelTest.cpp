@@ -45,7 +45,7 @@ class ProgressPanelTest : public ::testing::Test {
 
   ReleaseOrUpdatePanel& MakePanel(int32_t language) {
     Norvane::GameManager::allLanguages = StartupTexts::ForLanguage(language);
-    auto file = std::filesystem::path(SAMPLE_PANELS_DIR) / "ReleaseOrUpdatePanel.json";
+    auto file = std::filesystem::path(SAMPLE_DIR) / "panels/ReleaseOrUpdatePanel.json";
     std::ifstream in(file);
     engine::SceneObject* root =
         engine::SceneLoader::Instantiate(h.engine(), nlohmann::json::parse(in)).at(0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/HeadlessScreen.h"
 #include "startup/GameManager.h"
 #include "startup/PanelData.h"
 #include "tests/engine/bundle/BundleFiles.h"
@@ -63,13 +66,40 @@ class MessageTrace : public engine::Lifetime {
 
 using Lines = std::vector<std::string>;
 
-// Error lines other than those of a package without bundles (no manifest, no panels).
-inline std::vector<std::string> OtherErrors(const fixtures::LogCapture& logs) {
-  std::vector<std::string> out;
-  for (const std::string& e : logs.Messages(engine::LogType::Error))
-    if (e.rfind("uri LoadFromFile error:", 0) != 0 && e.rfind("cannot open the panel", 0) != 0)
-      out.push_back(e);
-  return out;
+// What a player of `gameshell` sees: the headless screen with the log on it, kept in memory.
+class ScreenCapture {
+ public:
+  explicit ScreenCapture(engine::Engine& engine)
+      : stream_(open_memstream(&data_, &size_)), screen_(engine, stream_, false) {
+    screen_.ShowLog();
+  }
+  ~ScreenCapture() {
+    std::fclose(stream_);
+    std::free(data_);
+  }
+  ScreenCapture(const ScreenCapture&) = delete;
+  ScreenCapture& operator=(const ScreenCapture&) = delete;
+
+  engine::ui::HeadlessScreen& screen() { return screen_; }
+  std::vector<std::string> PrintedLines() {
+    std::fflush(stream_);
+    std::vector<std::string> lines;
+    std::string text(data_, size_);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* stream_;
+  engine::ui::HeadlessScreen screen_;
+};
+
+inline Lines Errors(const fixtures::LogCapture& logs) {
+  return logs.Messages(engine::LogType::Error);
 }
 
 inline std::string Read(const fs::path& file) { return engine::io::ReadFileBytes(file); }
@@ -109,9 +139,13 @@ class StartupTest : public ::testing::Test {
   fs::path packaged() const { return package() / "StreamingAssets"; }
   fs::path content() const { return dir_.path() / "content"; }
 
-  // Content with two models, built into the package by shellpack.
+  // Content with two models and the sample's two panels, built into the package by shellpack.
   void BuildPackage(const std::string& config = "language-40\n") {
     Write(content() / "StartScene.json", "{}");
+    fs::copy(fs::path(SAMPLE_DIR) / "panels", content() / "panels",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(SAMPLE_DIR) / "bundles.json", content() / "bundles.json",
+                  fs::copy_options::overwrite_existing);
     Write(content() / "StreamingAssets/Config.txt", config);
     Write(content() / "StreamingAssets/Version.txt", "framework-1.0.0\ncommon-1\n");
     Write(content() / "StreamingAssets/Common/Lua/lua/Logic/Game.lua", "Game = {}\n");
@@ -120,20 +154,28 @@ class StartupTest : public ::testing::Test {
     shellpack::PackageBuilder::Build(content(), package());
   }
 
-  void Start(bool releaseMode) {
+  // The sample's start scene: an interface root and one "Main" with update mode off.
+  static nlohmann::json StartScene(bool releaseMode) {
     nlohmann::json scene = nlohmann::json::parse(R"([
-      {"name": "Canvas", "children": [{"name": "UIRoot"}]},
+      {"name": "Canvas", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+       "components": [{"type": "Canvas"}],
+       "children": [{"name": "UIRoot", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]}}]},
       {"name": "GameManager", "components": [{"type": "Main", "fields": {
         "isEditorRes": false, "isUpdateModel": false, "isTestMode": true,
         "isAssetBundleZipMode": true, "isLuaByteMode": false}}]}])");
     scene[1]["components"][0]["fields"]["isReleaseResMode"] = releaseMode;
-    engine::SceneLoader::Instantiate(h.engine(), scene);
+    return scene;
+  }
+
+  void Start(bool releaseMode) {
+    engine::SceneLoader::Instantiate(h.engine(), StartScene(releaseMode));
   }
 
   // Steps frames until the trace holds `line` (bounded; HTTP answers arrive from a worker).
   bool StepUntil(const std::string& line, int frames = 400) {
     for (int i = 0; i < frames && !trace->Has(line); ++i) {
       h.Step();
+      if (screen) screen->screen().Refresh();
       if (h.engine().device().platform == engine::Platform::Android)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -144,6 +186,8 @@ class StartupTest : public ::testing::Test {
   fixtures::ShellHarness h;
   // Listens before the managers exist, so it hears each message before they do.
   std::unique_ptr<MessageTrace> trace = std::make_unique<MessageTrace>();
+  // Set before Start to see the screen as gameshell prints it; refreshed by StepUntil.
+  std::unique_ptr<ScreenCapture> screen;
 };
 
 }  // namespace startuptest

@@ -33,7 +33,7 @@ constexpr const char* kProgressBundle = "Common/UI/ReleaseOrUpdate/ReleaseOrUpda
 constexpr const char* kBoxBundle = "Common/UI/MessageBoxCsPanel/MessageBoxCsPanel";
 
 nlohmann::json SampleTemplate(const std::string& file) {
-  auto path = std::filesystem::path(SAMPLE_PANELS_DIR) / file;
+  auto path = std::filesystem::path(SAMPLE_DIR) / "panels" / file;
   std::ifstream in(path);
   EXPECT_TRUE(in) << path;
   return nlohmann::json::parse(in);

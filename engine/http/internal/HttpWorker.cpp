@@ -10,6 +10,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/TextFile.h"
 
 namespace engine::http::internal {
 
@@ -279,14 +280,16 @@ void HttpWorker::ServeLocalFile(const TransferSpec& spec) {
   TransferEvent event;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
+  // The path may come from a list in the package: shown escaped.
+  const std::string shown = io::Escaped(path.string());
   if (!std::filesystem::exists(status)) {
-    event.error = "file not found: " + path.string();
+    event.error = "file not found: " + shown;
   } else if (!std::filesystem::is_regular_file(status)) {
-    event.error = "not a regular file: " + path.string();
+    event.error = "not a regular file: " + shown;
   } else if (auto size = std::filesystem::file_size(path, ec);
              !ec && size > spec.settings.maxBodyBytes) {
-    event.error = fmt::format("file {} of {} bytes is larger than the limit of {} bytes",
-                              path.string(), size, spec.settings.maxBodyBytes);
+    event.error = fmt::format("file {} of {} bytes is larger than the limit of {} bytes", shown,
+                              size, spec.settings.maxBodyBytes);
   } else {
     try {
       event.bytes = io::ReadFileBytes(path);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/io/SafePath.h"
+#include "engine/io/PackageAddress.h"
+#include "engine/io/TextFile.h"
 
 namespace engine::http::internal {
 
 namespace {
 
-constexpr std::string_view kJarPrefix = "jar:file://";
-constexpr std::string_view kJarAssets = "!/assets/";
 constexpr std::string_view kFilePrefix = "file://";
 
 bool HasSchemeNoCase(std::string_view url, std::string_view scheme) {
@@ -36,32 +35,24 @@ UrlRoute Local(std::filesystem::path file) {
 }  // namespace
 
 UrlRoute RouteUrl(std::string_view url) {
-  const std::string text(url);
   if (HasSchemeNoCase(url, "http://") || HasSchemeNoCase(url, "https://")) {
     UrlRoute route;
     route.kind = UrlRoute::Kind::Network;
     return route;
   }
-  if (url.starts_with(kJarPrefix)) {
-    const std::string_view rest = url.substr(kJarPrefix.size());
-    const size_t assets = rest.find(kJarAssets);
-    if (assets == std::string_view::npos || assets == 0) {
-      return Refuse("malformed package URL: " + text);
-    }
-    const std::string_view package = rest.substr(0, assets);
-    const std::string_view relative = rest.substr(assets + kJarAssets.size());
-    if (!io::IsSafeRelativePath(relative)) return Refuse("unsafe path in URL: " + text);
-    return Local(std::filesystem::path(std::string(package)) / "StreamingAssets" /
-                 std::string(relative));
+  if (io::IsPackageAddress(url)) {
+    io::PackageFile packaged = io::ResolvePackageAddress(url);
+    if (!packaged) return Refuse(std::move(packaged.error));
+    return Local(std::move(packaged.file));
   }
   if (url.starts_with(kFilePrefix)) {
     const std::string_view path = url.substr(kFilePrefix.size());
     if (path.empty() || path.find('\0') != std::string_view::npos) {
-      return Refuse("malformed file URL: " + text);
+      return Refuse("malformed file URL: " + io::Escaped(url));
     }
     return Local(std::filesystem::path(std::string(path)));
   }
-  return Refuse("unsupported URL: " + text);
+  return Refuse("unsupported URL: " + io::Escaped(url));
 }
 
 }  // namespace engine::http::internal

@@ -14,9 +14,9 @@ struct UrlRoute {
   std::string error;           // Refused
 };
 
-// http:// and https:// go to the network. "jar:file://" + P + "!/assets/" + R is the
-// packaged content of the application at P, kept in P + "/StreamingAssets/" + R; R must be
-// a safe relative path. "file://" + path is a plain file. Everything else is refused.
+// http:// and https:// go to the network. A package address ("jar:file://" + P + "!/assets/"
+// + R) is the packaged file that engine/io/PackageAddress maps it to. "file://" + path is a
+// plain file. Everything else is refused.
 UrlRoute RouteUrl(std::string_view url);
 
 }  // namespace engine::http::internal

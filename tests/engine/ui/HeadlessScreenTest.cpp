@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -97,6 +99,33 @@ TEST_F(HeadlessScreenTest, ProgramCanPressAVisibleButton) {
   EXPECT_TRUE(button->Click());
   EXPECT_EQ(pressed, 1);
   EXPECT_FALSE(screen.FindVisibleButton("cancel"));
+}
+
+// The log comes out between the screen's changes in the order they happened: what the screen
+// showed before a main-thread line is printed above it, a bar drawn in place is ended first,
+// and lines of other threads never look at the scene.
+TEST_F(HeadlessScreenTest, LogLinesComeInTheOrderThingsHappened) {
+  engine::Log& log = ui.engine().log();
+  {
+    HeadlessScreen screen(ui.engine(), out.file(), true);
+    screen.ShowLog();
+    bar->SetValue(0.5f);
+    log.Write(engine::LogType::Error, "in the first frame");
+    title->text = "updating";
+    std::thread([&] { log.Write(engine::LogType::Warning, "from a worker"); }).join();
+    screen.Refresh();
+    title->text = "done";
+    screen.Finish();
+    log.Write(engine::LogType::Log, "at the end");  // the screen is no longer looked at
+  }
+  log.Write(engine::LogType::Log, "after the screen");  // not printed
+  EXPECT_EQ(out.Text(),
+            "extracting\n"
+            "\r[##########----------]   50%\n"
+            "[error] in the first frame\n"
+            "[warning] from a worker\n"
+            "updating\n"
+            "[log] at the end\n");
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The gameshell program as a player runs it: its exit status and what it prints.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "startup/GameManager.h"
+#include "tests/engine/bundle/BundleFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  int status = -1;
+  std::vector<std::string> lines;
+
+  // The index of the first line that starts with `prefix`; lines.size() when none does.
+  size_t Find(const std::string& prefix) const {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
+           lines.begin();
+  }
+  bool Has(const std::string& prefix) const { return Find(prefix) < lines.size(); }
+};
+
+std::string Shell(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+Output Gameshell(const std::vector<std::string>& args) {
+  std::string command = Shell(GAMESHELL);
+  for (const std::string& a : args) command += " " + Shell(a);
+  command += " </dev/null 2>&1";
+  Output run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::string text;
+  char chunk[4096];
+  while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    run.lines.push_back(text.substr(start, end - start));
+  return run;
+}
+
+class GameshellTest : public testing::Test {
+ protected:
+  fs::path Data(const char* name) const { return dir_.path() / name; }
+  // A copy of the sample package to spoil.
+  fs::path CopyOfSample() const {
+    fs::path copy = dir_.path() / "package";
+    fs::copy(SAMPLE_PACKAGE, copy, fs::copy_options::recursive);
+    return copy;
+  }
+  bundletest::TempDir dir_;
+};
+
+TEST_F(GameshellTest, FirstRunsShowThePanelThenTheGameEndsWithStatusZero) {
+  for (const char* platform : {"desktop", "android"}) {
+    SCOPED_TRACE(platform);
+    Output run = Gameshell({"--data", Data(platform).string(), "--fast", "--platform", platform});
+    EXPECT_EQ(run.status, 0);
+    size_t panel = run.Find("release files. . .");
+    ASSERT_LT(panel, run.lines.size());
+    EXPECT_LT(panel, run.Find("[log] sample game: started on frame"));
+    EXPECT_TRUE(run.Has("[#"));  // the progress bar
+    EXPECT_FALSE(run.Has("[error]")) << run.lines[run.Find("[error]")];
+  }
+}
+
+TEST_F(GameshellTest, CancelledFailedStartEndsWithStatusOneAfterThePanelAndTheError) {
+  fs::path package = CopyOfSample();
+  fs::remove(package / "StreamingAssets/Config.txt");
+  Output run = Gameshell({"--package", package.string(), "--data", Data("data").string(), "--fast",
+                          "--answer", "cancel"});
+  EXPECT_EQ(run.status, Norvane::GameManager::kStartFailedExitCode);
+  // The whole extraction runs in the first frame: the panel opened before the error came.
+  size_t panel = run.Find("release files. . .");
+  size_t error = run.Find("[error] extraction failed: cannot read " +
+                          (package / "StreamingAssets/Config.txt").string());
+  size_t box = run.Find("update failed, do you want to retry?");
+  ASSERT_LT(box, run.lines.size());
+  EXPECT_LT(panel, error);
+  EXPECT_LT(error, box);
+  EXPECT_FALSE(run.Has("[log] sample game: started"));
+}
+
+TEST_F(GameshellTest, WhatIsNotAPackageEndsWithStatusTwo) {
+  Output run = Gameshell({"--package", dir_.path().string(), "--data", Data("data").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.Has("gameshell: " + dir_.path().string() + " is not a package"));
+}
+
+}  // namespace
