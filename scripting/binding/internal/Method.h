@@ -13,14 +13,20 @@
 namespace binding::internal {
 
 // One form of a bound function: chosen when the argument count equals `arity`
-// and every argument passes its Test.
+// and every argument fits its parameter.
 class Overload {
  public:
+  // What Invoke returns when an argument does not fit its parameter.
+  static constexpr int kNoFit = -1;
+
   explicit Overload(int arity) : arity_(arity) {}
   virtual ~Overload() = default;
   int arity() const { return arity_; }
+  // Every argument passes its parameter's Test; settles the choice among forms.
   virtual bool Matches(lua_State* L) const = 0;
-  // Converts the arguments, calls, pushes the results; returns their count.
+  // Converts the arguments, calls, pushes the results; returns their count, or
+  // kNoFit (nothing called, nothing pushed) when an argument does not fit.
+  // Conversion errors of a fitting argument (out of range, destroyed) throw ArgError.
   virtual int Invoke(lua_State* L) const = 0;
 
  private:
@@ -38,13 +44,28 @@ struct Method {
 // lua_CFunction of every bound function (upvalue 1: the Method).
 int MethodThunk(lua_State* L);
 
-// How a C++ parameter type P is taken from the stack.
+// Thrown by Param<P>::Take for an argument that does not fit; caught in Invoke.
+struct NoFit {};
+
+// An object of registered class T (or a subclass) at `i`; NoFit for anything else.
+template <class T>
+T* TakeBound(lua_State* L, int i) {
+  void* p = TakeInstance(L, i, typeid(T));
+  if (p == nullptr) throw NoFit{};
+  return InstanceAs<T>(p);
+}
+
+// How a C++ parameter type P is taken from the stack: Test (does the argument
+// fit) and Take (the same test, throwing NoFit, then the conversion).
 template <class P>
 struct Param {
   using D = std::remove_cvref_t<P>;
   using Held = D;
   static bool Test(lua_State* L, int i) { return Value<D>::Test(L, i); }
-  static Held Get(lua_State* L, int i) { return Value<D>::Check(L, i); }
+  static Held Take(lua_State* L, int i) {
+    if (!Value<D>::Test(L, i)) throw NoFit{};
+    return Value<D>::Read(L, i);
+  }
   static D&& Pass(Held& h) { return std::move(h); }
 };
 
@@ -53,8 +74,8 @@ template <class P>
 requires(std::is_reference_v<P>&& kBound<P>) struct Param<P> {
   using D = std::remove_cvref_t<P>;
   using Held = D*;
-  static bool Test(lua_State* L, int i) { return lua_type(L, i) == LUA_TUSERDATA; }
-  static Held Get(lua_State* L, int i) { return Check<D>(L, i); }
+  static bool Test(lua_State* L, int i) { return Value<D>::Test(L, i); }
+  static Held Take(lua_State* L, int i) { return TakeBound<D>(L, i); }
   static P Pass(Held h) { return *h; }
 };
 
@@ -63,25 +84,21 @@ template <class P>
 requires(std::is_pointer_v<P>&& kBound<std::remove_pointer_t<P>>) struct Param<P> {
   using D = std::remove_cv_t<std::remove_pointer_t<P>>;
   using Held = D*;
-  static bool Test(lua_State* L, int i) {
-    int t = lua_type(L, i);
-    return t == LUA_TUSERDATA || t == LUA_TNIL;
-  }
-  static Held Get(lua_State* L, int i) { return lua_isnil(L, i) ? nullptr : Check<D>(L, i); }
+  static bool Test(lua_State* L, int i) { return lua_isnil(L, i) || Value<D>::Test(L, i); }
+  static Held Take(lua_State* L, int i) { return lua_isnil(L, i) ? nullptr : TakeBound<D>(L, i); }
   static P Pass(Held h) { return h; }
 };
 
 template <class P>
 requires IsSharedPtr<std::remove_cvref_t<P>>::value struct Param<P> {
   using D = std::remove_cvref_t<P>;
-  using E = typename IsSharedPtr<D>::Element;
+  using E = std::remove_const_t<typename IsSharedPtr<D>::Element>;
   using Held = D;
-  static bool Test(lua_State* L, int i) {
-    int t = lua_type(L, i);
-    return t == LUA_TUSERDATA || t == LUA_TNIL;
-  }
-  static Held Get(lua_State* L, int i) {
-    return lua_isnil(L, i) ? nullptr : CheckShared<std::remove_const_t<E>>(L, i);
+  static bool Test(lua_State* L, int i) { return lua_isnil(L, i) || Value<E>::Test(L, i); }
+  static Held Take(lua_State* L, int i) {
+    if (lua_isnil(L, i)) return nullptr;
+    E* p = TakeBound<E>(L, i);
+    return std::shared_ptr<E>(SharedOwner(L, i), p);
   }
   static D&& Pass(Held& h) { return std::move(h); }
 };
@@ -89,15 +106,10 @@ requires IsSharedPtr<std::remove_cvref_t<P>>::value struct Param<P> {
 template <class P>
 requires IsRef<std::remove_cvref_t<P>>::value struct Param<P> {
   using D = std::remove_cvref_t<P>;
-  using E = typename IsRef<D>::Element;
+  using E = std::remove_const_t<typename IsRef<D>::Element>;
   using Held = D;
-  static bool Test(lua_State* L, int i) {
-    int t = lua_type(L, i);
-    return t == LUA_TUSERDATA || t == LUA_TNIL;
-  }
-  static Held Get(lua_State* L, int i) {
-    return lua_isnil(L, i) ? D() : D(Check<std::remove_const_t<E>>(L, i));
-  }
+  static bool Test(lua_State* L, int i) { return lua_isnil(L, i) || Value<E>::Test(L, i); }
+  static Held Take(lua_State* L, int i) { return lua_isnil(L, i) ? D() : D(TakeBound<E>(L, i)); }
   static D&& Pass(Held& h) { return std::move(h); }
 };
 
@@ -157,15 +169,20 @@ class OverloadOf<Fn, R, std::tuple<A...>> final : public Overload {
 
   template <size_t... I>
   int InvokeAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
-    // Braces convert the arguments left to right.
-    std::tuple<typename Param<A>::Held...> held{Param<A>::Get(L, static_cast<int>(I) + 1)...};
-    (void)held;
-    if constexpr (std::is_void_v<R>) {
-      std::invoke(fn_, Param<A>::Pass(std::get<I>(held))...);
-      return 0;
-    } else {
-      PushValue(L, std::invoke(fn_, Param<A>::Pass(std::get<I>(held))...));
-      return 1;
+    try {
+      // Braces convert the arguments left to right.
+      std::tuple<typename Param<A>::Held...> held{Param<A>::Take(L, static_cast<int>(I) + 1)...};
+      (void)held;
+      if constexpr (std::is_void_v<R>) {
+        std::invoke(fn_, Param<A>::Pass(std::get<I>(held))...);
+        return 0;
+      } else {
+        PushValue(L, std::invoke(fn_, Param<A>::Pass(std::get<I>(held))...));
+        return 1;
+      }
+    } catch (const NoFit&) {
+      // Only Take throws it: the call itself never ran.
+      return kNoFit;
     }
   }
 
