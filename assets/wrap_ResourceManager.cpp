@@ -87,10 +87,7 @@ void RegisterResourceManager(binding::State& state) {
               })
       .Method("LoadGameObject", &ResourceManager::LoadGameObject)
       .Method("SetSprite", &ResourceManager::SetSprite)
-      .Method("SetMuiltSprite",
-              [](ResourceManager& m, engine::Component* target, S name, S asset, double index) {
-                m.SetMuiltSprite(target, name, asset, static_cast<int32_t>(index));
-              })
+      .Method("SetMuiltSprite", &ResourceManager::SetMuiltSprite)
       .Method(
           "LoadAssetAsync",
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f) {

@@ -111,6 +111,51 @@ TEST_F(ScriptInterfaceTest, RulesOfExposure) {
   EXPECT_NE(Error("Util.Int('abc')"), "");
 }
 
+TEST_F(ScriptInterfaceTest, IntegerParametersRefuseNumbersTheirTypeCannotHold) {
+  Run(R"(
+    function Hex(s) return (s:gsub(".", function(c) return string.format("%02X", c:byte()) end)) end
+    function Written(write) local b = Norvane.ByteBuffer.New() write(b) return Hex(b:ToBytes()) end
+  )");
+  const char* range = "number out of range for an integer argument";
+  struct Case {
+    const char* code;     // sets `result` unless it fails
+    const char* outcome;  // `result`, or a substring of the error
+  };
+  const Case cases[] = {
+      {"result = TimerManager.getTimeFmt(-1)", range},
+      {"result = TimerManager.getTimeFm(0/0)", range},
+      {"result = TimerManager.getTimeFmt(3725.9)", "01:02:05"},
+      {"TimerManager.RemoveTimer(-1)", range},
+      {"TimerManager.AddTimer(2^31, function() end)", range},
+      {"result = Written(function(b) b:WriteInt(0/0) end)", range},
+      {"result = Written(function(b) b:WriteInt(2^31) end)", range},
+      {"result = Written(function(b) b:WriteInt(-2^31) end)", "80000000"},
+      {"result = Written(function(b) b:WriteByte(256) end)", range},
+      {"result = Written(function(b) b:WriteByte(-1) end)", range},
+      {"result = Written(function(b) b:WriteShort(32768) end)", range},
+      {"result = Written(function(b) b:WriteShort(-2) end)", "FFFE"},
+      {"result = Written(function(b) b:WriteLong(0/0) end)", "WriteLong"},
+      {"Util.userId = 2^63", range},
+      {"Util.userId = -123.9 result = tostring(Util.userId)", "-123"},
+      {"Util.SetLogLevel(0/0)", range},
+      {"result = Util.GetSystemInfo(2^32)", range},
+      {"Application.targetFrameRate = 1/0", range},
+      {"Norvane.LuaHelper.GetResManager():SetMuiltSprite(nil, 'a', 'b', 0/0)", range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Run("result = nil");
+    std::string error = Error(c.code);
+    engine::Variant result = host->GetObject("result");
+    if (error.empty())
+      EXPECT_EQ(result.IsString() ? result.AsString() : "(no text)", c.outcome);
+    else
+      EXPECT_NE(error.find(c.outcome), std::string::npos) << error;
+  }
+  EXPECT_EQ(Util::userId, -123);
+  Util::userId = 0;
+}
+
 TEST_F(ScriptInterfaceTest, TimersFromScriptsWithBothCallbackForms) {
   Run(R"(
     fired = {}
