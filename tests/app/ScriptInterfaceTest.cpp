@@ -14,7 +14,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "scripting/LuaHelper.h"
 #include "scripting/LuaManager.h"
-#include "scripting/binding/ScriptError.h"
+#include "scripting/binding/Binding.h"
 #include "startup/GameManager.h"
 #include "tests/fixtures/ShellHarness.h"
 
@@ -41,10 +41,7 @@ class ScriptInterfaceTest : public ::testing::Test {
     host = GetComponent2<LuaManager>();
     host->Open();
   }
-  ~ScriptInterfaceTest() override {
-    Norvane::GameManager::ResetForTests();
-    Norvane::LuaHelper::ResetForTests();
-  }
+  ~ScriptInterfaceTest() override { Norvane::GameManager::ResetForTests(); }
   void Run(const std::string& code) { host->lua->DoString(code); }
   std::string Error(const std::string& code) {
     try {
@@ -82,6 +79,44 @@ TEST_F(ScriptInterfaceTest, RegistryMatchesTheCheckedInList) {
                       std::back_inserter(extra));
   EXPECT_TRUE(missing.empty()) << "no longer exported: " << ::testing::PrintToString(missing);
   EXPECT_TRUE(extra.empty()) << "add to the list: " << ::testing::PrintToString(extra);
+}
+
+TEST_F(ScriptInterfaceTest, GetTypeAnswersEveryRegisteredClassAndNothingElse) {
+  binding::LuaTable names = binding::LuaTable::Create(host->lua->L());
+  int count = 0;
+  for (const std::string& name : host->lua->core().exportNames()) names.Set(++count, name);
+  binding::PushValue(host->lua->L(), names);
+  lua_setglobal(host->lua->L(), "names");
+  // A registered class or library is a table in its namespace; members are not types.
+  Run(R"(
+    wrong = {}
+    for _, name in ipairs(names) do
+      local value = _G
+      for part in name:gmatch("[^.]+") do value = type(value) == "table" and rawget(value, part) end
+      local t = Norvane.LuaHelper.GetType(name)
+      if type(value) == "table" then
+        if t == nil or t.FullName ~= name then wrong[#wrong + 1] = name end
+      elseif t ~= nil then
+        wrong[#wrong + 1] = name
+      end
+    end
+    wrong = table.concat(wrong, " ")
+    assert(Norvane.LuaHelper.GetType("LuaManager") == nil and Norvane.LuaHelper.GetType("") == nil)
+  )");
+  EXPECT_EQ(host->GetObject("wrong").AsString(), "");
+  // The shell's own classes among them, the two once missing included.
+  for (const char* name :
+       {"Util", "Manager", "TimerManager", "DownloadManager", "VersionManager", "ConfigManager",
+        "SocketClient", "Norvane.AppConst", "Norvane.LuaHelper", "Norvane.ResourceManager",
+        "Norvane.LuaManager", "Norvane.PanelManager", "Norvane.SoundManager", "Norvane.GameManager",
+        "Norvane.NetworkManager", "Norvane.ByteBuffer"}) {
+    SCOPED_TRACE(name);
+    auto type = Norvane::LuaHelper::GetType(host->lua->core(), name);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->fullName, name);
+  }
+  EXPECT_EQ(Norvane::LuaHelper::GetType(host->lua->core(), "Norvane.LuaHelper")->type,
+            typeid(Norvane::LuaHelper));
 }
 
 TEST_F(ScriptInterfaceTest, RulesOfExposure) {

@@ -64,12 +64,14 @@ void Inherit(lua_State* L, int fromRef, int toRef) {
 
 }  // namespace
 
-Registrar::Registrar(StateCore& core, std::string_view ns, std::string_view name, ClassInfo* cls)
+Registrar::Registrar(StateCore& core, std::string_view ns, std::string_view name, ClassInfo* cls,
+                     std::type_index type)
     : core_(core), L_(core.L()), cls_(cls) {
   if (L_ == nullptr) throw std::logic_error("registration on a closed state");
   StackGuard guard(L_);
   fullName_ = ns.empty() ? std::string(name) : std::string(ns) + "." + std::string(name);
   core_.RecordExport(fullName_);
+  core_.RecordClass(fullName_, type);
   classTable_ = NewTableRef();
   staticGetters_ = NewTableRef();
   staticSetters_ = NewTableRef();
