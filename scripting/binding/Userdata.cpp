@@ -11,12 +11,6 @@
 
 namespace binding::internal {
 
-bool Box::Alive() const {
-  if (weak) return !life.expired();
-  if (cls->engineObject) return !static_cast<const engine::Object*>(ptr)->IsDestroyed();
-  return true;
-}
-
 namespace {
 
 std::string ExpectedName(lua_State* L, const std::type_info& target) {

@@ -22,9 +22,4 @@ int Method::Dispatch(lua_State* L) const {
   throw ArgError(invalidArguments);
 }
 
-int MethodThunk(lua_State* L) {
-  const auto* method = static_cast<const Method*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Protect(L, [method](lua_State* L) { return method->Dispatch(L); });
-}
-
 }  // namespace binding::internal

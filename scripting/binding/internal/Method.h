@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "scripting/binding/Boundary.h"
+#include "scripting/binding/StackGuard.h"
 #include "scripting/binding/Value.h"
+#include "scripting/binding/internal/Box.h"
 
 namespace binding::internal {
 
@@ -28,6 +31,8 @@ class Overload {
   // kNoFit (nothing called, nothing pushed) when an argument does not fit.
   // Conversion errors of a fitting argument (out of range, destroyed) throw ArgError.
   virtual int Invoke(lua_State* L) const = 0;
+  // The lua_CFunction of a bound function whose first form this is (upvalue 1: the Method).
+  virtual lua_CFunction thunk() const = 0;
 
  private:
   int arity_;
@@ -38,11 +43,30 @@ struct Method {
   std::string invalidArguments;  // "invalid arguments to method: Norvane.PanelManager.CreatePanel"
   std::vector<std::unique_ptr<Overload>> overloads;
 
+  // Chooses the form by the arguments and calls it; throws ArgError(invalidArguments)
+  // when none fits.
   int Dispatch(lua_State* L) const;
 };
 
-// lua_CFunction of every bound function (upvalue 1: the Method).
-int MethodThunk(lua_State* L);
+// The lua_CFunction of a bound function whose first form is a Form: while that is its
+// only form (nearly always), calls it without a virtual call; else dispatches.
+template <class Form>
+int FormThunk(lua_State* L) {
+  const auto* method = static_cast<const Method*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Protect(L, [method](lua_State* L) {
+    if (method->overloads.size() != 1) return method->Dispatch(L);
+    const auto& form = static_cast<const Form&>(*method->overloads.front());
+    if (lua_gettop(L) == form.arity()) {
+      StackGuard guard(L);
+      int results = form.Form::Invoke(L);
+      if (results != Overload::kNoFit) {
+        guard.Expect(results);
+        return results;
+      }
+    }
+    throw ArgError(method->invalidArguments);
+  });
+}
 
 // Thrown by Param<P>::Take for an argument that does not fit; caught in Invoke.
 struct NoFit {};
@@ -50,6 +74,11 @@ struct NoFit {};
 // An object of registered class T (or a subclass) at `i`; NoFit for anything else.
 template <class T>
 T* TakeBound(lua_State* L, int i) {
+  // A live object of exactly T, the usual self, is settled without walking bases.
+  if (const Box* box = ToBox(L, i); box != nullptr && box->cls->typeInfo == &typeid(T)) {
+    if (!box->Alive()) throw ArgError(box->cls->fullName + " used after destroy");
+    return InstanceAs<T>(box->ptr);
+  }
   void* p = TakeInstance(L, i, typeid(T));
   if (p == nullptr) throw NoFit{};
   return InstanceAs<T>(p);
@@ -160,6 +189,7 @@ class OverloadOf<Fn, R, std::tuple<A...>> final : public Overload {
 
   bool Matches(lua_State* L) const override { return MatchAll(L, std::index_sequence_for<A...>{}); }
   int Invoke(lua_State* L) const override { return InvokeAll(L, std::index_sequence_for<A...>{}); }
+  lua_CFunction thunk() const override { return &FormThunk<OverloadOf>; }
 
  private:
   template <size_t... I>

@@ -155,7 +155,7 @@ Method* Registrar::PushMethod(std::string_view name, std::unique_ptr<Overload> f
   method->overloads.push_back(std::move(form));
   Method* kept = &core_.Keep(std::move(method));
   lua_pushlightuserdata(L_, kept);
-  lua_pushcclosure(L_, MethodThunk, 1);
+  lua_pushcclosure(L_, kept->overloads.front()->thunk(), 1);
   return kept;
 }
 
