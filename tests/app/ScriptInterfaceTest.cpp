@@ -176,6 +176,9 @@ TEST_F(ScriptInterfaceTest, IntegerParametersRefuseNumbersTheirTypeCannotHold) {
       {"result = Util.GetSystemInfo(2^32)", range},
       {"Application.targetFrameRate = 1/0", range},
       {"Norvane.LuaHelper.GetResManager():SetMuiltSprite(nil, 'a', 'b', 0/0)", range},
+      {"StopRoutine(0/0)", range},
+      {"StopRoutine(-1)", range},
+      {"StopRoutine('x')", "number expected, got string"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
