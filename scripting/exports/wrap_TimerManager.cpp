@@ -17,6 +17,11 @@ std::unique_ptr<IScriptFunction> Hold(binding::LuaFunction f) {
   return std::make_unique<LuaScriptFunction>(std::move(f));
 }
 
+// A nil callback object is no callback, as a nil function is.
+TimeInfo::TimerCallBack CallOf(const std::shared_ptr<TimerCallBackObject>& cb) {
+  return cb ? cb->call : TimeInfo::TimerCallBack();
+}
+
 }  // namespace
 
 void RegisterTimerManager(binding::State& state) {
@@ -44,10 +49,10 @@ void RegisterTimerManager(binding::State& state) {
       .Static(
           "AddTimer2",
           [](int32_t ms, std::shared_ptr<TimerCallBackObject> cb) {
-            return TimerManager::AddTimer2(ms, cb->call);
+            return TimerManager::AddTimer2(ms, CallOf(cb));
           },
           [](int32_t ms, std::shared_ptr<TimerCallBackObject> cb, const Variant& o) {
-            return TimerManager::AddTimer2(ms, cb->call, o);
+            return TimerManager::AddTimer2(ms, CallOf(cb), o);
           },
           [](int32_t ms, TimeInfo::TimerCallBack f) { return TimerManager::AddTimer2(ms, f); },
           [](int32_t ms, TimeInfo::TimerCallBack f, const Variant& o) {
@@ -56,10 +61,10 @@ void RegisterTimerManager(binding::State& state) {
       .Static(
           "AddTimerPre2",
           [](int32_t ms, int32_t pre, std::shared_ptr<TimerCallBackObject> cb) {
-            return TimerManager::AddTimerPre2(ms, pre, cb->call);
+            return TimerManager::AddTimerPre2(ms, pre, CallOf(cb));
           },
           [](int32_t ms, int32_t pre, std::shared_ptr<TimerCallBackObject> cb, const Variant& o) {
-            return TimerManager::AddTimerPre2(ms, pre, cb->call, o);
+            return TimerManager::AddTimerPre2(ms, pre, CallOf(cb), o);
           },
           [](int32_t ms, int32_t pre, TimeInfo::TimerCallBack f) {
             return TimerManager::AddTimerPre2(ms, pre, f);

@@ -139,6 +139,10 @@ TEST_F(ScriptInterfaceTest, RulesOfExposure) {
   EXPECT_NE(Error("Norvane.LuaHelper.GetLuaManager():DoFile(1, 2, 3)")
                 .find("invalid arguments to method: Norvane.LuaManager.DoFile"),
             std::string::npos);
+  // A nil where an object of a class belongs fits no form (and dereferences nothing).
+  EXPECT_NE(Error("Norvane.LuaHelper.GetResManager():LoadAsset('a', 'b', nil)")
+                .find("invalid arguments to method: Norvane.ResourceManager.LoadAsset"),
+            std::string::npos);
   EXPECT_NE(Error("Norvane.AppConst.AppName = 'x'"), "");  // a constant is read-only
   // A shell error becomes a script error with its text.
   EXPECT_NE(Error("Util.md5file('/no/such/file')").find("md5file() fail, error:"),
@@ -201,6 +205,8 @@ TEST_F(ScriptInterfaceTest, TimersFromScriptsWithBothCallbackForms) {
     TimerManager.AddTimer2(0, function(o) fired[#fired + 1] = "bridge:" .. o end, "b")
     local cb = TimeInfo.TimerCallBack.New(function(o) fired[#fired + 1] = "made:" .. o end)
     TimerManager.AddTimer2(0, cb, "c")
+    TimerManager.AddTimer2(0, nil)  -- no callback: the timer fires into nothing
+    TimerManager.AddTimerPre2(0, 0, nil, "d")
   )");
   h.Step(3, 0.04);
   Run("result = table.concat(fired, ',')");
