@@ -16,8 +16,12 @@ void RegisterLuaHelper(binding::State& state) {
   binding::Class<TypeHandle>(state, "", "TypeHandle").Var("FullName", [](const TypeHandle& t) {
     return t.fullName;
   });
-  binding::Library(state, "Norvane", "LuaHelper")
-      .Static("GetType", [](const std::string& name) { return LuaHelper::GetType(name); })
+  // The bound functions live in the state's core, so the core outlives every call.
+  binding::Library(state, "Norvane", "LuaHelper", typeid(LuaHelper))
+      .Static("GetType",
+              [exports = &state.core()](const std::string& name) {
+                return LuaHelper::GetType(*exports, name);
+              })
       .Static("GetResManager", [] { return GetComponent2<ResourceManager>(); })
       .Static("GetSoundManager", [] { return GetComponent2<SoundManager>(); })
       .Static("GetNetManager", [] { return GetComponent2<NetworkManager>(); })

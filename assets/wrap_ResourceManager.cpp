@@ -47,10 +47,11 @@ Variant AsArray(const std::vector<std::shared_ptr<engine::Object>>& assets) {
   return Variant(std::move(array));
 }
 
-using TypeArg = std::shared_ptr<AssetType>;
+// Never nil: a load without its asset type does not fit the form.
+using TypeArg = const AssetType&;
 
 template <class T>
-TypeArg TypeOf() {
+std::shared_ptr<AssetType> TypeOf() {
   return std::make_shared<AssetType>(AssetType::Of<T>());
 }
 
@@ -76,38 +77,35 @@ void RegisterResourceManager(binding::State& state) {
               })
       .Method("LoadAssetNeedUnLoad",
               [](ResourceManager& m, S name, S asset, TypeArg type) {
-                return m.LoadAssetNeedUnLoad(name, asset, *type);
+                return m.LoadAssetNeedUnLoad(name, asset, type);
               })
       .Method("LoadGameObjectNeedUnLoad", &ResourceManager::LoadGameObjectNeedUnLoad)
       .Method("LoadAsset", [](ResourceManager& m, S name, S asset,
-                              TypeArg type) { return m.LoadAsset(name, asset, *type); })
+                              TypeArg type) { return m.LoadAsset(name, asset, type); })
       .Method("LoadMultiAsset",
               [](ResourceManager& m, S name, S asset, TypeArg type) {
-                return AsArray(m.LoadMultiAsset(name, asset, *type));
+                return AsArray(m.LoadMultiAsset(name, asset, type));
               })
       .Method("LoadGameObject", &ResourceManager::LoadGameObject)
       .Method("SetSprite", &ResourceManager::SetSprite)
-      .Method("SetMuiltSprite",
-              [](ResourceManager& m, engine::Component* target, S name, S asset, double index) {
-                m.SetMuiltSprite(target, name, asset, static_cast<int32_t>(index));
-              })
+      .Method("SetMuiltSprite", &ResourceManager::SetMuiltSprite)
       .Method(
           "LoadAssetAsync",
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f) {
-            m.LoadAssetAsync(name, asset, *type, Hold(std::move(f)), {});
+            m.LoadAssetAsync(name, asset, type, Hold(std::move(f)), {});
           },
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f,
              const Variant& para) {
-            m.LoadAssetAsync(name, asset, *type, Hold(std::move(f)), para);
+            m.LoadAssetAsync(name, asset, type, Hold(std::move(f)), para);
           })
       .Method(
           "LoadAssetNeedUnloadAsync",
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f) {
-            m.LoadAssetNeedUnloadAsync(name, asset, *type, Hold(std::move(f)), {});
+            m.LoadAssetNeedUnloadAsync(name, asset, type, Hold(std::move(f)), {});
           },
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f,
              const Variant& para) {
-            m.LoadAssetNeedUnloadAsync(name, asset, *type, Hold(std::move(f)), para);
+            m.LoadAssetNeedUnloadAsync(name, asset, type, Hold(std::move(f)), para);
           })
       .Method(
           "LoadGameObjectAsync",
@@ -120,11 +118,11 @@ void RegisterResourceManager(binding::State& state) {
       .Method(
           "LoadAssetNeedUnloadAsyncForHost",
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f) {
-            m.LoadAssetNeedUnloadAsyncForHost(name, asset, *type, Bridge(std::move(f)), {});
+            m.LoadAssetNeedUnloadAsyncForHost(name, asset, type, Bridge(std::move(f)), {});
           },
           [](ResourceManager& m, S name, S asset, TypeArg type, binding::LuaFunction f,
              const Variant& para) {
-            m.LoadAssetNeedUnloadAsyncForHost(name, asset, *type, Bridge(std::move(f)), para);
+            m.LoadAssetNeedUnloadAsyncForHost(name, asset, type, Bridge(std::move(f)), para);
           })
       .Method("UnLoadAsset", &ResourceManager::UnLoadAsset)
       .Method("UnLoadAsset2", &ResourceManager::UnLoadAsset2)

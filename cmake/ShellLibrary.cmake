@@ -2,11 +2,15 @@
 # internal/ subfolder) so adding a class is adding its two files.
 function(shell_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  # EXCLUDE patterns match paths relative to the folder ("/binding/"), so the
+  # checkout's own location can never exclude a source by accident.
+  file(GLOB_RECURSE relative RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(TRANSFORM relative PREPEND "/")
   foreach(pattern IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${pattern}")
+    list(FILTER relative EXCLUDE REGEX "${pattern}")
   endforeach()
+  list(TRANSFORM relative PREPEND "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE sources)
   if(NOT sources)
     # Headers only so far.
     add_library(${name} INTERFACE)

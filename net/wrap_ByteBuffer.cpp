@@ -19,10 +19,10 @@ void RegisterByteBuffer(binding::State& state) {
       .New([] { return std::make_shared<ByteBuffer>(); },
            [](const std::string& bytes) { return std::make_shared<ByteBuffer>(AsBytes(bytes)); },
            [](std::nullptr_t) { return std::make_shared<ByteBuffer>(); })
-      .Method("WriteByte", [](ByteBuffer& b, int v) { b.WriteByte(static_cast<uint8_t>(v)); })
+      .Method("WriteByte", &ByteBuffer::WriteByte)
       .Method("WriteBool", &ByteBuffer::WriteBool)
-      .Method("WriteShort", [](ByteBuffer& b, int v) { b.WriteShort(static_cast<int16_t>(v)); })
-      .Method("WriteInt", [](ByteBuffer& b, double v) { b.WriteInt(static_cast<int32_t>(v)); })
+      .Method("WriteShort", &ByteBuffer::WriteShort)
+      .Method("WriteInt", &ByteBuffer::WriteInt)
       .Method("WriteLong", &ByteBuffer::WriteLong)
       .Method("WriteFloat", &ByteBuffer::WriteFloat)
       .Method("WriteDouble", &ByteBuffer::WriteDouble)

@@ -1,12 +1,9 @@
 #include "scripting/LuaHelper.h"
 
-#include <unordered_map>
-
 #include "core/Util.h"
+#include "scripting/binding/internal/StateCore.h"
 
 namespace Norvane {
-
-std::unordered_map<std::string, std::type_index> LuaHelper::types_;
 
 namespace {
 
@@ -23,14 +20,11 @@ size_t Utf16Length(const std::string& text) {
 }
 }  // namespace
 
-std::shared_ptr<TypeHandle> LuaHelper::GetType(const std::string& classname) {
-  auto it = types_.find(classname);
-  if (it == types_.end()) return nullptr;
-  return std::make_shared<TypeHandle>(TypeHandle{it->first, it->second});
-}
-
-void LuaHelper::RegisterType(std::string fullName, std::type_index type) {
-  types_.insert_or_assign(std::move(fullName), type);
+std::shared_ptr<TypeHandle> LuaHelper::GetType(const binding::internal::StateCore& exports,
+                                               const std::string& classname) {
+  std::optional<std::type_index> type = exports.FindClass(classname);
+  if (!type) return nullptr;
+  return std::make_shared<TypeHandle>(TypeHandle{classname, *type});
 }
 
 void LuaHelper::OnCallLuaFunc(const std::string& data, const binding::LuaFunction& func) {
@@ -45,7 +39,5 @@ void LuaHelper::OnJsonCallFunc(const std::string& data, const binding::LuaFuncti
                      std::to_string(Utf16Length(data)));
   if (func.alive()) func.Call(data);
 }
-
-void LuaHelper::ResetForTests() { types_.clear(); }
 
 }  // namespace Norvane

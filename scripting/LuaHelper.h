@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 
 #include "scripting/binding/LuaFunction.h"
+
+namespace binding::internal {
+class StateCore;
+}
 
 namespace Norvane {
 
@@ -18,19 +21,15 @@ struct TypeHandle {
 // Static helpers written for the scripts.
 class LuaHelper {
  public:
-  // The shell type with that full name ("Norvane.LuaManager"), or null.
-  static std::shared_ptr<TypeHandle> GetType(const std::string& classname);
-  static void RegisterType(std::string fullName, std::type_index type);
+  // The class or library that `exports` registered under that full name
+  // ("Norvane.LuaManager"), or null.
+  static std::shared_ptr<TypeHandle> GetType(const binding::internal::StateCore& exports,
+                                             const std::string& classname);
 
   // Calls the function with the bytes (as a string), then logs their count.
   static void OnCallLuaFunc(const std::string& data, const binding::LuaFunction& func);
   // Logs the text and its length, then calls the function with it.
   static void OnJsonCallFunc(const std::string& data, const binding::LuaFunction& func);
-
-  static void ResetForTests();
-
- private:
-  static std::unordered_map<std::string, std::type_index> types_;
 };
 
 }  // namespace Norvane

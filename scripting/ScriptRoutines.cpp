@@ -9,7 +9,9 @@
 #include "core/Util.h"
 #include "engine/core/Ref.h"
 #include "scripting/LuaManager.h"
+#include "scripting/binding/Boundary.h"
 #include "scripting/binding/State.h"
+#include "scripting/binding/Value.h"
 
 namespace Norvane::ScriptRoutines {
 
@@ -130,10 +132,13 @@ int StartRoutine(lua_State* L) {
 }
 
 int StopRoutine(lua_State* L) {
-  auto id = static_cast<engine::RoutineId>(luaL_checknumber(L, 1));
-  auto* cell = static_cast<HostCell*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (LuaManager* host = cell ? cell->host.get() : nullptr) host->StopRoutine({id});
-  return 0;
+  return binding::Protect(L, [](lua_State* L) {
+    // The id is checked like any bound integer: NaN or a negative number is no id.
+    auto id = binding::Value<engine::RoutineId>::Check(L, 1);
+    auto* cell = static_cast<HostCell*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (LuaManager* host = cell ? cell->host.get() : nullptr) host->StopRoutine({id});
+    return 0;
+  });
 }
 
 template <Wait W>

@@ -20,8 +20,12 @@
 //
 // Engine classes name their registered base: Class<Manager>(...).Base<engine::Component>().
 // Engine objects cross as T*, T& or engine::Ref<T> (held weakly: a destroyed one
-// raises "X used after destroy"), shared ones as std::shared_ptr<T>. No form
-// fitting the arguments raises "invalid arguments to method: Norvane.ByteBuffer.ReadBytes".
+// raises "X used after destroy"), shared ones as std::shared_ptr<T>. A form fits when
+// the count and the types of the arguments match, an object (self included) of its
+// class or a subclass; no form fitting raises "invalid arguments to method:
+// Norvane.ByteBuffer.ReadBytes". Integer parameters take numbers truncated toward zero
+// and refuse NaN and anything outside their type (Value.h), so declare each with its
+// integer type, never as a double cast by hand.
 // C++ exceptions thrown by bound functions reach the script as script errors.
 //
 // A hand-written binding function uses the same boundary and checks:

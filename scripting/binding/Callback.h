@@ -35,6 +35,9 @@ template <class R, class... A>
 struct Value<std::function<R(A...)>> {
   static constexpr bool kBound = false;
   static bool Test(lua_State* L, int index) { return Value<LuaFunction>::Test(L, index); }
+  static std::function<R(A...)> Read(lua_State* L, int index) {
+    return MakeCallback<R(A...)>(Value<LuaFunction>::Read(L, index));
+  }
   static std::function<R(A...)> Check(lua_State* L, int index) {
     return MakeCallback<R(A...)>(Value<LuaFunction>::Check(L, index));
   }

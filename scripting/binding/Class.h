@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -92,7 +93,7 @@ class Class : public internal::StaticMembers<Class<T>> {
       info.toObject = [](void* p) -> engine::Object* { return static_cast<T*>(p); };
     }
     info_ = &info;
-    registrar_.emplace(core_, ns, name, &info);
+    registrar_.emplace(core_, ns, name, &info, typeid(T));
   }
 
   // The registered base class: its members, and checks for it accept T.
@@ -154,11 +155,12 @@ class Class : public internal::StaticMembers<Class<T>> {
 };
 
 // Registers a library: a table of static functions, variables and constants, with
-// no instances.
+// no instances. `type` names the C++ class it stands for, when there is one.
 class Library : public internal::StaticMembers<Library> {
  public:
-  Library(State& state, std::string_view ns, std::string_view name) {
-    registrar_.emplace(state.core(), ns, name, nullptr);
+  Library(State& state, std::string_view ns, std::string_view name,
+          const std::type_info& type = typeid(void)) {
+    registrar_.emplace(state.core(), ns, name, nullptr, type);
   }
 
  private:

@@ -55,9 +55,10 @@ struct Value<LuaFunction> {
     int t = lua_type(L, index);
     return t == LUA_TFUNCTION || t == LUA_TNIL;
   }
+  static LuaFunction Read(lua_State* L, int index) { return LuaFunction::FromStack(L, index); }
   static LuaFunction Check(lua_State* L, int index) {
     if (!Test(L, index)) internal::ThrowExpected(L, index, "function");
-    return LuaFunction::FromStack(L, index);
+    return Read(L, index);
   }
   static void Push(lua_State* L, const LuaFunction& f) { f.Push(L); }
 };

@@ -37,9 +37,10 @@ struct Value<LuaTable> {
     int t = lua_type(L, index);
     return t == LUA_TTABLE || t == LUA_TNIL;
   }
+  static LuaTable Read(lua_State* L, int index) { return LuaTable::FromStack(L, index); }
   static LuaTable Check(lua_State* L, int index) {
     if (!Test(L, index)) internal::ThrowExpected(L, index, "table");
-    return LuaTable::FromStack(L, index);
+    return Read(L, index);
   }
   static void Push(lua_State* L, const LuaTable& t) { t.Push(L); }
 };

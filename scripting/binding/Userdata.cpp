@@ -11,12 +11,6 @@
 
 namespace binding::internal {
 
-bool Box::Alive() const {
-  if (weak) return !life.expired();
-  if (cls->engineObject) return !static_cast<const engine::Object*>(ptr)->IsDestroyed();
-  return true;
-}
-
 namespace {
 
 std::string ExpectedName(lua_State* L, const std::type_info& target) {
@@ -53,6 +47,19 @@ void PushBox(lua_State* L, const ClassInfo& cls, void* identity, void* ptr, bool
   lua_remove(L, -2);
 }
 
+// The box at `index` when it holds `target` or a subclass; `p` becomes the object as
+// `target`. Walks the registered bases, which settle most checks at the first step.
+const Box* FindInstance(lua_State* L, int index, const std::type_info& target, void*& p) {
+  const Box* box = ToBox(L, index);
+  if (box == nullptr) return nullptr;
+  p = box->ptr;
+  for (const ClassInfo* cls = box->cls; cls != nullptr; cls = cls->base) {
+    if (cls->Is(target)) return box;
+    if (!cls->engineObject && cls->toBase != nullptr) p = cls->toBase(p);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Box* ToBox(lua_State* L, int index) {
@@ -66,23 +73,30 @@ Box* ToBox(lua_State* L, int index) {
   return box;
 }
 
-void* CheckInstance(lua_State* L, int index, const std::type_info& target) {
-  const Box* box = ToBox(L, index);
-  if (box == nullptr) {
-    int type = lua_type(L, index);
-    throw ArgError(ExpectedName(L, target) + " expected, got " +
-                   (type == LUA_TUSERDATA ? "userdata" : lua_typename(L, type)));
-  }
-  void* p = box->ptr;
-  const ClassInfo* cls = box->cls;
-  while (cls != nullptr && !cls->Is(target)) {
-    if (!cls->engineObject && cls->toBase != nullptr) p = cls->toBase(p);
-    cls = cls->base;
-  }
-  if (cls == nullptr)
-    throw ArgError(ExpectedName(L, target) + " expected, got " + box->cls->fullName);
+bool IsInstance(lua_State* L, int index, const std::type_info& target) {
+  void* p = nullptr;
+  return FindInstance(L, index, target, p) != nullptr;
+}
+
+void* TakeInstance(lua_State* L, int index, const std::type_info& target) {
+  void* p = nullptr;
+  const Box* box = FindInstance(L, index, target, p);
+  if (box == nullptr) return nullptr;
   if (!box->Alive()) throw ArgError(box->cls->fullName + " used after destroy");
   return p;
+}
+
+void* CheckInstance(lua_State* L, int index, const std::type_info& target) {
+  if (void* p = TakeInstance(L, index, target)) return p;
+  const Box* box = ToBox(L, index);
+  std::string got;
+  if (box != nullptr)
+    got = box->cls->fullName;
+  else if (int type = lua_type(L, index); type == LUA_TUSERDATA)
+    got = "userdata";
+  else
+    got = lua_typename(L, type);
+  throw ArgError(ExpectedName(L, target) + " expected, got " + got);
 }
 
 const std::shared_ptr<void>& SharedOwner(lua_State* L, int index) {

@@ -15,10 +15,23 @@ namespace internal {
 struct Box;
 // The box at `index` when it is a userdata made by this layer, else null.
 Box* ToBox(lua_State* L, int index);
-// Checks, in order: a userdata, one of ours, `target` or a subclass, still alive.
-// Returns the engine::Object* of engine objects, else a pointer to `target`.
-// Throws ArgError ("SceneObject expected, got Texture", "SceneObject used after destroy").
+// True when the value at `index` is one of our objects of class `target` or a
+// subclass, alive or not: what lets a bound function's form fit.
+bool IsInstance(lua_State* L, int index, const std::type_info& target);
+// The object at `index` as `target` (the engine::Object* of engine objects, else a
+// pointer to `target`); null when it is no object of ours of that class. Throws
+// ArgError ("SceneObject used after destroy") for one of that class that is gone.
+void* TakeInstance(lua_State* L, int index, const std::type_info& target);
+// TakeInstance that also throws for the wrong class ("SceneObject expected, got Texture").
 void* CheckInstance(lua_State* L, int index, const std::type_info& target);
+// A pointer from TakeInstance or CheckInstance as a T*.
+template <class T>
+T* InstanceAs(void* p) {
+  if constexpr (std::is_base_of_v<engine::Object, T>)
+    return static_cast<T*>(static_cast<engine::Object*>(p));
+  else
+    return static_cast<T*>(p);
+}
 // Shared ownership held by the box at `index` (already checked); throws for engine-owned ones.
 const std::shared_ptr<void>& SharedOwner(lua_State* L, int index);
 // Pushes the one userdata of an engine-owned object (weakly held), nil when null or gone.
@@ -32,11 +45,7 @@ void PushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, std::type_
 // The object at `index` as a T; see internal::CheckInstance for the checks.
 template <class T>
 T* Check(lua_State* L, int index) {
-  void* p = internal::CheckInstance(L, index, typeid(T));
-  if constexpr (std::is_base_of_v<engine::Object, T>)
-    return static_cast<T*>(static_cast<engine::Object*>(p));
-  else
-    return static_cast<T*>(p);
+  return internal::InstanceAs<T>(internal::CheckInstance(L, index, typeid(T)));
 }
 
 // A shared object at `index`, sharing the userdata's ownership.

@@ -1,5 +1,6 @@
 #include "scripting/binding/Value.h"
 
+#include <cstdio>
 #include <string>
 
 #include "scripting/binding/LuaFunction.h"
@@ -13,6 +14,13 @@ void ThrowExpected(lua_State* L, int index, const char* expected) {
   const Box* box = ToBox(L, index);
   throw ArgError(std::string(expected) + " expected, got " +
                  (box ? box->cls->fullName : std::string(luaL_typename(L, index))));
+}
+
+void ThrowOutOfRange(double value, int64_t min, uint64_t max) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.14g", value);
+  throw ArgError(std::string("number out of range for an integer argument: ") + text + " (" +
+                 std::to_string(min) + " to " + std::to_string(max) + ")");
 }
 
 engine::Variant ToVariant(lua_State* L, int index) {

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -19,48 +20,62 @@ namespace binding {
 namespace internal {
 // "number expected, got string"
 [[noreturn]] void ThrowExpected(lua_State* L, int index, const char* expected);
+// "number out of range for an integer argument: -1 (0 to 4294967295)"
+[[noreturn]] void ThrowOutOfRange(double value, int64_t min, uint64_t max);
 engine::Variant ToVariant(lua_State* L, int index);
 void PushVariant(lua_State* L, const engine::Variant& value);
 }  // namespace internal
 
 // How one C++ value type crosses: Test (does the Lua value fit, for choosing an
-// overload), Check (convert or throw ArgError) and Push. The primary template is
-// for registered classes, which cross as userdata.
+// overload), Read (convert a value that passed Test; throws ArgError when it is
+// out of range), Check (Test or throw ArgError, then Read) and Push. The primary
+// template is for registered classes, which cross as userdata: an object of
+// another class never fits.
 template <class T>
 struct Value {
   static constexpr bool kBound = true;
-  static bool Test(lua_State* L, int index) { return lua_type(L, index) == LUA_TUSERDATA; }
+  static bool Test(lua_State* L, int index) { return internal::IsInstance(L, index, typeid(T)); }
 };
 
 template <>
 struct Value<bool> {
   static constexpr bool kBound = false;
   static bool Test(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
+  static bool Read(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
   static bool Check(lua_State* L, int index) {
     if (!Test(L, index)) internal::ThrowExpected(L, index, "boolean");
-    return lua_toboolean(L, index) != 0;
+    return Read(L, index);
   }
   static void Push(lua_State* L, bool value) { lua_pushboolean(L, value ? 1 : 0); }
 };
 
-// Numbers and enumerations.
+// Numbers and enumerations. An integer parameter takes a number truncated toward
+// zero (2.7 gives 2, -2.7 gives -2) that then lies in the parameter's range; NaN,
+// infinities and anything outside the range throw ArgError, never wrap.
 template <class T>
 requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) struct Value<T> {
   static constexpr bool kBound = false;
   static bool Test(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
-  static T Check(lua_State* L, int index) {
-    if (!Test(L, index)) internal::ThrowExpected(L, index, "number");
+  static T Read(lua_State* L, int index) {
     if constexpr (std::is_enum_v<T>) {
-      return static_cast<T>(Value<std::underlying_type_t<T>>::Check(L, index));
+      return static_cast<T>(Value<std::underlying_type_t<T>>::Read(L, index));
     } else if constexpr (std::is_integral_v<T>) {
-      double d = lua_tonumber(L, index);
-      constexpr double lo = static_cast<double>(std::numeric_limits<T>::min()) - 1.0;
-      constexpr double hi = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
-      if (!(d > lo && d < hi)) throw ArgError("number out of range for an integer argument");
-      return static_cast<T>(d);
+      // Both bounds are powers of two (or zero), so exact as doubles.
+      constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+      constexpr double hi = 2.0 * static_cast<double>(T{1} << (std::numeric_limits<T>::digits - 1));
+      double value = lua_tonumber(L, index);
+      double whole = std::trunc(value);
+      if (!(whole >= lo && whole < hi))
+        internal::ThrowOutOfRange(value, std::numeric_limits<T>::min(),
+                                  std::numeric_limits<T>::max());
+      return static_cast<T>(whole);
     } else {
       return static_cast<T>(lua_tonumber(L, index));
     }
+  }
+  static T Check(lua_State* L, int index) {
+    if (!Test(L, index)) internal::ThrowExpected(L, index, "number");
+    return Read(L, index);
   }
   static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 };
@@ -70,11 +85,14 @@ template <>
 struct Value<std::string> {
   static constexpr bool kBound = false;
   static bool Test(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING; }
-  static std::string Check(lua_State* L, int index) {
-    if (!Test(L, index)) internal::ThrowExpected(L, index, "string");
+  static std::string Read(lua_State* L, int index) {
     size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
     return std::string(text, length);
+  }
+  static std::string Check(lua_State* L, int index) {
+    if (!Test(L, index)) internal::ThrowExpected(L, index, "string");
+    return Read(L, index);
   }
   static void Push(lua_State* L, const std::string& value) {
     lua_pushlstring(L, value.data(), value.size());
@@ -96,11 +114,14 @@ template <>
 struct Value<std::vector<uint8_t>> {
   static constexpr bool kBound = false;
   static bool Test(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING; }
-  static std::vector<uint8_t> Check(lua_State* L, int index) {
-    if (!Test(L, index)) internal::ThrowExpected(L, index, "string");
+  static std::vector<uint8_t> Read(lua_State* L, int index) {
     size_t length = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(lua_tolstring(L, index, &length));
     return std::vector<uint8_t>(bytes, bytes + length);
+  }
+  static std::vector<uint8_t> Check(lua_State* L, int index) {
+    if (!Test(L, index)) internal::ThrowExpected(L, index, "string");
+    return Read(L, index);
   }
   static void Push(lua_State* L, const std::vector<uint8_t>& value) {
     lua_pushlstring(L, reinterpret_cast<const char*>(value.data()), value.size());
@@ -112,6 +133,7 @@ template <>
 struct Value<std::nullptr_t> {
   static constexpr bool kBound = false;
   static bool Test(lua_State* L, int index) { return lua_isnil(L, index); }
+  static std::nullptr_t Read(lua_State*, int) { return nullptr; }
   static std::nullptr_t Check(lua_State* L, int index) {
     if (!Test(L, index)) internal::ThrowExpected(L, index, "nil");
     return nullptr;
@@ -125,7 +147,8 @@ template <>
 struct Value<engine::Variant> {
   static constexpr bool kBound = false;
   static bool Test(lua_State*, int) { return true; }
-  static engine::Variant Check(lua_State* L, int index) { return internal::ToVariant(L, index); }
+  static engine::Variant Read(lua_State* L, int index) { return internal::ToVariant(L, index); }
+  static engine::Variant Check(lua_State* L, int index) { return Read(L, index); }
   static void Push(lua_State* L, const engine::Variant& value) { internal::PushVariant(L, value); }
 };
 
@@ -136,6 +159,10 @@ struct Value<std::vector<T>> {
   static bool Test(lua_State* L, int index) { return lua_type(L, index) == LUA_TTABLE; }
   static std::vector<T> Check(lua_State* L, int index) {
     if (!Test(L, index)) internal::ThrowExpected(L, index, "table");
+    return Read(L, index);
+  }
+  // Elements are checked one by one: a wrong element is an error, not a misfit.
+  static std::vector<T> Read(lua_State* L, int index) {
     int table = index > 0 ? index : lua_gettop(L) + index + 1;
     size_t count = lua_objlen(L, table);
     std::vector<T> out;

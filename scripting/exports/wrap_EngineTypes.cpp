@@ -36,12 +36,12 @@ void RegisterEngineTypes(binding::State& state) {
 
   binding::Library(state, "", "Application")
       .Static(
-          "Quit", [] { Current().Quit(0); }, [](int code) { Current().Quit(code); })
+          "Quit", [] { Current().Quit(0); }, [](int32_t code) { Current().Quit(code); })
       .Static("OpenURL",
               [](const std::string& url) { Current().device().openedUrls.push_back(url); })
       .StaticVar(
           "targetFrameRate", [] { return Current().device().targetFrameRate; },
-          [](int rate) { Current().device().targetFrameRate = rate; })
+          [](int32_t rate) { Current().device().targetFrameRate = rate; })
       .StaticVar("isMobilePlatform", [] { return Current().device().IsMobile(); })
       .StaticVar("persistentDataPath", [] { return Current().device().persistentDataPath; })
       .StaticVar("dataPath", [] { return Current().device().dataPath; });
@@ -51,7 +51,7 @@ void RegisterEngineTypes(binding::State& state) {
       .StaticVar("deltaTime", [] { return Current().clock().deltaTime(); })
       .StaticVar("unscaledTime", [] { return Current().clock().unscaledTime(); })
       .StaticVar("realtimeSinceStartup", [] { return Current().clock().RealTime(); })
-      .StaticVar("frameCount", [] { return static_cast<double>(Current().clock().frameCount()); })
+      .StaticVar("frameCount", [] { return Current().clock().frameCount(); })
       .StaticVar(
           "timeScale", [] { return Current().clock().timeScale(); },
           [](float scale) { Current().clock().setTimeScale(scale); });

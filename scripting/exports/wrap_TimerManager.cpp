@@ -17,6 +17,11 @@ std::unique_ptr<IScriptFunction> Hold(binding::LuaFunction f) {
   return std::make_unique<LuaScriptFunction>(std::move(f));
 }
 
+// A nil callback object is no callback, as a nil function is.
+TimeInfo::TimerCallBack CallOf(const std::shared_ptr<TimerCallBackObject>& cb) {
+  return cb ? cb->call : TimeInfo::TimerCallBack();
+}
+
 }  // namespace
 
 void RegisterTimerManager(binding::State& state) {
@@ -27,50 +32,47 @@ void RegisterTimerManager(binding::State& state) {
       .Base<Manager>()
       .Static(
           "AddTimer",
-          [](int ms, binding::LuaFunction f) {
+          [](int32_t ms, binding::LuaFunction f) {
             return TimerManager::AddTimer(ms, Hold(std::move(f)));
           },
-          [](int ms, binding::LuaFunction f, const Variant& o) {
+          [](int32_t ms, binding::LuaFunction f, const Variant& o) {
             return TimerManager::AddTimer(ms, Hold(std::move(f)), o);
           })
       .Static(
           "AddTimerPre",
-          [](int ms, int pre, binding::LuaFunction f) {
+          [](int32_t ms, int32_t pre, binding::LuaFunction f) {
             return TimerManager::AddTimerPre(ms, pre, Hold(std::move(f)));
           },
-          [](int ms, int pre, binding::LuaFunction f, const Variant& o) {
+          [](int32_t ms, int32_t pre, binding::LuaFunction f, const Variant& o) {
             return TimerManager::AddTimerPre(ms, pre, Hold(std::move(f)), o);
           })
       .Static(
           "AddTimer2",
-          [](int ms, std::shared_ptr<TimerCallBackObject> cb) {
-            return TimerManager::AddTimer2(ms, cb->call);
+          [](int32_t ms, std::shared_ptr<TimerCallBackObject> cb) {
+            return TimerManager::AddTimer2(ms, CallOf(cb));
           },
-          [](int ms, std::shared_ptr<TimerCallBackObject> cb, const Variant& o) {
-            return TimerManager::AddTimer2(ms, cb->call, o);
+          [](int32_t ms, std::shared_ptr<TimerCallBackObject> cb, const Variant& o) {
+            return TimerManager::AddTimer2(ms, CallOf(cb), o);
           },
-          [](int ms, TimeInfo::TimerCallBack f) { return TimerManager::AddTimer2(ms, f); },
-          [](int ms, TimeInfo::TimerCallBack f, const Variant& o) {
+          [](int32_t ms, TimeInfo::TimerCallBack f) { return TimerManager::AddTimer2(ms, f); },
+          [](int32_t ms, TimeInfo::TimerCallBack f, const Variant& o) {
             return TimerManager::AddTimer2(ms, f, o);
           })
       .Static(
           "AddTimerPre2",
-          [](int ms, int pre, std::shared_ptr<TimerCallBackObject> cb) {
-            return TimerManager::AddTimerPre2(ms, pre, cb->call);
+          [](int32_t ms, int32_t pre, std::shared_ptr<TimerCallBackObject> cb) {
+            return TimerManager::AddTimerPre2(ms, pre, CallOf(cb));
           },
-          [](int ms, int pre, std::shared_ptr<TimerCallBackObject> cb, const Variant& o) {
-            return TimerManager::AddTimerPre2(ms, pre, cb->call, o);
+          [](int32_t ms, int32_t pre, std::shared_ptr<TimerCallBackObject> cb, const Variant& o) {
+            return TimerManager::AddTimerPre2(ms, pre, CallOf(cb), o);
           },
-          [](int ms, int pre, TimeInfo::TimerCallBack f) {
+          [](int32_t ms, int32_t pre, TimeInfo::TimerCallBack f) {
             return TimerManager::AddTimerPre2(ms, pre, f);
           },
-          [](int ms, int pre, TimeInfo::TimerCallBack f, const Variant& o) {
+          [](int32_t ms, int32_t pre, TimeInfo::TimerCallBack f, const Variant& o) {
             return TimerManager::AddTimerPre2(ms, pre, f, o);
           })
-      .Static("RemoveTimer",
-              [](double id) { TimerManager::RemoveTimer(static_cast<uint32_t>(id)); })
-      .Static("getTimeFmt",
-              [](double s) { return TimerManager::getTimeFmt(static_cast<uint32_t>(s)); })
-      .Static("getTimeFm",
-              [](double s) { return TimerManager::getTimeFm(static_cast<uint32_t>(s)); });
+      .Static("RemoveTimer", &TimerManager::RemoveTimer)
+      .Static("getTimeFmt", &TimerManager::getTimeFmt)
+      .Static("getTimeFm", &TimerManager::getTimeFm);
 }

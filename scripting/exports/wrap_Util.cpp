@@ -16,7 +16,7 @@ void RegisterUtil(binding::State& state) {
       .Static("CheckRuntimeFile", [] { return Util::CheckRuntimeFile(); })
       .Static("md5", [](const std::string& s) { return Util::md5(s); })
       .Static("md5file", [](const std::string& f) { return Util::md5file(f); })
-      .Static("SetLogLevel", [](int level) { Util::SetLogLevel(level); })
+      .Static("SetLogLevel", [](int32_t level) { Util::SetLogLevel(level); })
       .Static("Log", [](const std::string& s) { Util::Log(s); })
       .Static("LogWarning", [](const std::string& s) { Util::LogWarning(s); })
       .Static("LogError", [](const std::string& s) { Util::LogError(s); })
@@ -41,13 +41,13 @@ void RegisterUtil(binding::State& state) {
       .Static("GetTimestamp", [] { return Util::GetTimestamp(); })
       .Static("Uid", [](const std::string& s) { return Util::Uid(s); })
       .Static("Int", [](const Variant& v) { return Util::Int(v); })
-      .Static("Long", [](const Variant& v) { return static_cast<double>(Util::Long(v)); })
+      .Static("Long", [](const Variant& v) { return Util::Long(v); })
       .Static("Float", [](const Variant& v) { return Util::Float(v); })
       .Static("Random", [](float min, float max) { return Util::Random(min, max); })
       .StaticVar("NetAvailable", [] { return Util::NetAvailable(); })
       .StaticVar("IsWifi", [] { return Util::IsWifi(); })
       .Static("GetSystemInfo",
-              [](int index) -> Variant {
+              [](int32_t index) -> Variant {
                 auto info = Util::GetSystemInfo(index);
                 return info ? Variant(*info) : Variant();
               })
@@ -57,6 +57,5 @@ void RegisterUtil(binding::State& state) {
       .Static("LuaGC", [] { Util::LuaGC(); })
       .Static("ClearMemory", [] { Util::ClearMemory(); })
       .StaticVar(
-          "userId", [] { return static_cast<double>(Util::userId); },
-          [](double id) { Util::userId = static_cast<int64_t>(id); });
+          "userId", [] { return Util::userId; }, [](int64_t id) { Util::userId = id; });
 }

@@ -7,9 +7,11 @@
 #include <new>
 #include <string>
 
+#include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/stubs/logging.h>
 
 #include "scripting/pb/PbSchema.h"
+#include "scripting/pb/internal/Nesting.h"
 #include "scripting/pb/internal/TableDecoder.h"
 #include "scripting/pb/internal/TableEncoder.h"
 
@@ -123,10 +125,14 @@ bool DecodeArguments(lua_State* L, PbSchema& schema, std::string& error) {
   bool parsed = false;
   if (length <= INT_MAX) {
     gp::LogSilencer quiet;  // the parser logs bad UTF-8; the caller gets it as an error
-    parsed = message->ParsePartialFromArray(bytes, static_cast<int>(length));
+    gp::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes), static_cast<int>(length));
+    // The parser counts map entries and groups as levels too; the decoder checks the limit.
+    in.SetRecursionLimit(2 * kMaxNesting);
+    parsed = message->MergePartialFromCodedStream(&in) && in.ConsumedEntireMessage();
   }
   if (!parsed) {
-    error = type->full_name() + ": malformed bytes";
+    bool tooDeep = NestsTooDeep(type, {bytes, length});
+    error = type->full_name() + ": " + (tooDeep ? NestingError() : "malformed bytes");
     return false;
   }
   if (!message->IsInitialized()) {

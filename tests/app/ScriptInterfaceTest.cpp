@@ -18,7 +18,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "scripting/LuaHelper.h"
 #include "scripting/LuaManager.h"
-#include "scripting/binding/ScriptError.h"
+#include "scripting/binding/Binding.h"
 #include "startup/GameManager.h"
 #include "tests/fixtures/ShellHarness.h"
 
@@ -45,10 +45,7 @@ class ScriptInterfaceTest : public ::testing::Test {
     host = GetComponent2<LuaManager>();
     host->Open();
   }
-  ~ScriptInterfaceTest() override {
-    Norvane::GameManager::ResetForTests();
-    Norvane::LuaHelper::ResetForTests();
-  }
+  ~ScriptInterfaceTest() override { Norvane::GameManager::ResetForTests(); }
   void Run(const std::string& code) { host->lua->DoString(code); }
   std::string Error(const std::string& code) {
     try {
@@ -88,6 +85,44 @@ TEST_F(ScriptInterfaceTest, RegistryMatchesTheCheckedInList) {
   EXPECT_TRUE(extra.empty()) << "add to the list: " << ::testing::PrintToString(extra);
 }
 
+TEST_F(ScriptInterfaceTest, GetTypeAnswersEveryRegisteredClassAndNothingElse) {
+  binding::LuaTable names = binding::LuaTable::Create(host->lua->L());
+  int count = 0;
+  for (const std::string& name : host->lua->core().exportNames()) names.Set(++count, name);
+  binding::PushValue(host->lua->L(), names);
+  lua_setglobal(host->lua->L(), "names");
+  // A registered class or library is a table in its namespace; members are not types.
+  Run(R"(
+    wrong = {}
+    for _, name in ipairs(names) do
+      local value = _G
+      for part in name:gmatch("[^.]+") do value = type(value) == "table" and rawget(value, part) end
+      local t = Norvane.LuaHelper.GetType(name)
+      if type(value) == "table" then
+        if t == nil or t.FullName ~= name then wrong[#wrong + 1] = name end
+      elseif t ~= nil then
+        wrong[#wrong + 1] = name
+      end
+    end
+    wrong = table.concat(wrong, " ")
+    assert(Norvane.LuaHelper.GetType("LuaManager") == nil and Norvane.LuaHelper.GetType("") == nil)
+  )");
+  EXPECT_EQ(host->GetObject("wrong").AsString(), "");
+  // The shell's own classes among them, the two once missing included.
+  for (const char* name :
+       {"Util", "Manager", "TimerManager", "DownloadManager", "VersionManager", "ConfigManager",
+        "SocketClient", "Norvane.AppConst", "Norvane.LuaHelper", "Norvane.ResourceManager",
+        "Norvane.LuaManager", "Norvane.PanelManager", "Norvane.SoundManager", "Norvane.GameManager",
+        "Norvane.NetworkManager", "Norvane.ByteBuffer"}) {
+    SCOPED_TRACE(name);
+    auto type = Norvane::LuaHelper::GetType(host->lua->core(), name);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->fullName, name);
+  }
+  EXPECT_EQ(Norvane::LuaHelper::GetType(host->lua->core(), "Norvane.LuaHelper")->type,
+            typeid(Norvane::LuaHelper));
+}
+
 TEST_F(ScriptInterfaceTest, RulesOfExposure) {
   Run(R"(
     assert(Norvane.AppConst.GameFrameRate == 30 and Norvane.AppConst.LuaBundleMode == 0)
@@ -108,11 +143,63 @@ TEST_F(ScriptInterfaceTest, RulesOfExposure) {
   EXPECT_NE(Error("Norvane.LuaHelper.GetLuaManager():DoFile(1, 2, 3)")
                 .find("invalid arguments to method: Norvane.LuaManager.DoFile"),
             std::string::npos);
+  // A nil where an object of a class belongs fits no form (and dereferences nothing).
+  EXPECT_NE(Error("Norvane.LuaHelper.GetResManager():LoadAsset('a', 'b', nil)")
+                .find("invalid arguments to method: Norvane.ResourceManager.LoadAsset"),
+            std::string::npos);
   EXPECT_NE(Error("Norvane.AppConst.AppName = 'x'"), "");  // a constant is read-only
   // A shell error becomes a script error with its text.
   EXPECT_NE(Error("Util.md5file('/no/such/file')").find("md5file() fail, error:"),
             std::string::npos);
   EXPECT_NE(Error("Util.Int('abc')"), "");
+}
+
+TEST_F(ScriptInterfaceTest, IntegerParametersRefuseNumbersTheirTypeCannotHold) {
+  Run(R"(
+    function Hex(s) return (s:gsub(".", function(c) return string.format("%02X", c:byte()) end)) end
+    function Written(write) local b = Norvane.ByteBuffer.New() write(b) return Hex(b:ToBytes()) end
+  )");
+  const char* range = "number out of range for an integer argument";
+  struct Case {
+    const char* code;     // sets `result` unless it fails
+    const char* outcome;  // `result`, or a substring of the error
+  };
+  const Case cases[] = {
+      {"result = TimerManager.getTimeFmt(-1)", range},
+      {"result = TimerManager.getTimeFm(0/0)", range},
+      {"result = TimerManager.getTimeFmt(3725.9)", "01:02:05"},
+      {"TimerManager.RemoveTimer(-1)", range},
+      {"TimerManager.AddTimer(2^31, function() end)", range},
+      {"result = Written(function(b) b:WriteInt(0/0) end)", range},
+      {"result = Written(function(b) b:WriteInt(2^31) end)", range},
+      {"result = Written(function(b) b:WriteInt(-2^31) end)", "80000000"},
+      {"result = Written(function(b) b:WriteByte(256) end)", range},
+      {"result = Written(function(b) b:WriteByte(-1) end)", range},
+      {"result = Written(function(b) b:WriteShort(32768) end)", range},
+      {"result = Written(function(b) b:WriteShort(-2) end)", "FFFE"},
+      {"result = Written(function(b) b:WriteLong(0/0) end)", "WriteLong"},
+      {"Util.userId = 2^63", range},
+      {"Util.userId = -123.9 result = tostring(Util.userId)", "-123"},
+      {"Util.SetLogLevel(0/0)", range},
+      {"result = Util.GetSystemInfo(2^32)", range},
+      {"Application.targetFrameRate = 1/0", range},
+      {"Norvane.LuaHelper.GetResManager():SetMuiltSprite(nil, 'a', 'b', 0/0)", range},
+      {"StopRoutine(0/0)", range},
+      {"StopRoutine(-1)", range},
+      {"StopRoutine('x')", "number expected, got string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Run("result = nil");
+    std::string error = Error(c.code);
+    engine::Variant result = host->GetObject("result");
+    if (error.empty())
+      EXPECT_EQ(result.IsString() ? result.AsString() : "(no text)", c.outcome);
+    else
+      EXPECT_NE(error.find(c.outcome), std::string::npos) << error;
+  }
+  EXPECT_EQ(Util::userId, -123);
+  Util::userId = 0;
 }
 
 TEST_F(ScriptInterfaceTest, TimersFromScriptsWithBothCallbackForms) {
@@ -122,6 +209,8 @@ TEST_F(ScriptInterfaceTest, TimersFromScriptsWithBothCallbackForms) {
     TimerManager.AddTimer2(0, function(o) fired[#fired + 1] = "bridge:" .. o end, "b")
     local cb = TimeInfo.TimerCallBack.New(function(o) fired[#fired + 1] = "made:" .. o end)
     TimerManager.AddTimer2(0, cb, "c")
+    TimerManager.AddTimer2(0, nil)  -- no callback: the timer fires into nothing
+    TimerManager.AddTimerPre2(0, 0, nil, "d")
   )");
   h.Step(3, 0.04);
   Run("result = table.concat(fired, ',')");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/Lifetime.h"
+#include "engine/core/Object.h"
 #include "scripting/binding/internal/ClassInfo.h"
 
 namespace binding::internal {
@@ -20,7 +20,11 @@ struct Box {
   std::weak_ptr<const engine::Lifetime::Token> life;
   std::shared_ptr<void> owner;
 
-  bool Alive() const;
+  bool Alive() const {
+    if (weak) return !life.expired();
+    if (cls->engineObject) return !static_cast<const engine::Object*>(ptr)->IsDestroyed();
+    return true;
+  }
 };
 
 }  // namespace binding::internal

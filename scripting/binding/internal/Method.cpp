@@ -7,19 +7,19 @@ namespace binding::internal {
 
 int Method::Dispatch(lua_State* L) const {
   int count = lua_gettop(L);
+  int candidates = 0;
+  for (const auto& form : overloads) candidates += form->arity() == count ? 1 : 0;
   for (const auto& form : overloads) {
-    if (form->arity() != count || !form->Matches(L)) continue;
+    if (form->arity() != count) continue;
+    // A lone candidate tests its arguments while taking them.
+    if (candidates > 1 && !form->Matches(L)) continue;
     StackGuard guard(L);
     int results = form->Invoke(L);
+    if (results == Overload::kNoFit) continue;
     guard.Expect(results);
     return results;
   }
   throw ArgError(invalidArguments);
-}
-
-int MethodThunk(lua_State* L) {
-  const auto* method = static_cast<const Method*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return Protect(L, [method](lua_State* L) { return method->Dispatch(L); });
 }
 
 }  // namespace binding::internal

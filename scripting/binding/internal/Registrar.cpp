@@ -64,12 +64,14 @@ void Inherit(lua_State* L, int fromRef, int toRef) {
 
 }  // namespace
 
-Registrar::Registrar(StateCore& core, std::string_view ns, std::string_view name, ClassInfo* cls)
+Registrar::Registrar(StateCore& core, std::string_view ns, std::string_view name, ClassInfo* cls,
+                     std::type_index type)
     : core_(core), L_(core.L()), cls_(cls) {
   if (L_ == nullptr) throw std::logic_error("registration on a closed state");
   StackGuard guard(L_);
   fullName_ = ns.empty() ? std::string(name) : std::string(ns) + "." + std::string(name);
   core_.RecordExport(fullName_);
+  core_.RecordClass(fullName_, type);
   classTable_ = NewTableRef();
   staticGetters_ = NewTableRef();
   staticSetters_ = NewTableRef();
@@ -153,7 +155,7 @@ Method* Registrar::PushMethod(std::string_view name, std::unique_ptr<Overload> f
   method->overloads.push_back(std::move(form));
   Method* kept = &core_.Keep(std::move(method));
   lua_pushlightuserdata(L_, kept);
-  lua_pushcclosure(L_, MethodThunk, 1);
+  lua_pushcclosure(L_, kept->overloads.front()->thunk(), 1);
   return kept;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 
 #include "scripting/binding/internal/ClassInfo.h"
@@ -15,8 +16,9 @@ namespace binding::internal {
 // the instance metatable (classes only) and the tables of methods and variables.
 class Registrar {
  public:
-  // `cls` is null for a library.
-  Registrar(StateCore& core, std::string_view ns, std::string_view name, ClassInfo* cls);
+  // `cls` is null for a library; `type` is the C++ type the name stands for.
+  Registrar(StateCore& core, std::string_view ns, std::string_view name, ClassInfo* cls,
+            std::type_index type);
   ~Registrar();
   Registrar(const Registrar&) = delete;
   Registrar& operator=(const Registrar&) = delete;

@@ -182,6 +182,7 @@ void StateCore::CloseNow() {
   lua_close(L);  // finalizers still see the class records
   methods_.clear();
   classes_.clear();
+  classNames_.clear();
   warned_.clear();
   loader.reset();
 }
@@ -189,6 +190,12 @@ void StateCore::CloseNow() {
 const ClassInfo* StateCore::Find(std::type_index type) const {
   auto it = classes_.find(type);
   return it == classes_.end() ? nullptr : it->second.get();
+}
+
+std::optional<std::type_index> StateCore::FindClass(const std::string& fullName) const {
+  auto it = classNames_.find(fullName);
+  if (it == classNames_.end()) return std::nullopt;
+  return it->second;
 }
 
 ClassInfo& StateCore::AddClass(const std::type_info& type) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -55,6 +56,12 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   // Every name registered for scripts ("Norvane.AppConst", "Norvane.AppConst.sdkId").
   void RecordExport(std::string name) { exportNames_.push_back(std::move(name)); }
   const std::vector<std::string>& exportNames() const { return exportNames_; }
+  // Every class and library by full name ("Norvane.LuaHelper") with its C++ type, which
+  // is void for a library that names none. A later registration of the name wins.
+  void RecordClass(const std::string& fullName, std::type_index type) {
+    classNames_.insert_or_assign(fullName, type);
+  }
+  std::optional<std::type_index> FindClass(const std::string& fullName) const;
   Method& Keep(std::unique_ptr<Method> method);
 
   void Write(engine::LogType type, const std::string& message) const;
@@ -87,6 +94,7 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   int liveHandles_ = 0;
   std::vector<std::string> exportNames_;
   std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
+  std::unordered_map<std::string, std::type_index> classNames_;
   std::vector<std::unique_ptr<Method>> methods_;
   std::unordered_set<std::type_index> warned_;
   int tracebackRef_ = -2;

@@ -6,6 +6,8 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/unknown_field_set.h>
 
+#include "scripting/pb/internal/Nesting.h"
+
 namespace scripting::pb {
 
 namespace gp = google::protobuf;
@@ -19,9 +21,14 @@ constexpr int kSlotsPerLevel = 6;
 
 }  // namespace
 
-void TableDecoder::Push(const gp::Message& message) { PushMessage(message); }
+void TableDecoder::Push(const gp::Message& message) {
+  top_ = message.GetDescriptor();
+  depth_ = 0;
+  PushMessage(message);
+}
 
 void TableDecoder::PushMessage(const gp::Message& message) {
+  if (++depth_ > kMaxNesting) throw DecodeError(top_->full_name() + ": " + NestingError());
   if (!lua_checkstack(L_, kSlotsPerLevel)) throw DecodeError("nesting too deep");
   const gp::Reflection* reflection = message.GetReflection();
   std::vector<const gp::FieldDescriptor*> fields;
@@ -33,6 +40,7 @@ void TableDecoder::PushMessage(const gp::Message& message) {
     lua_setfield(L_, -2, field->name().c_str());
   }
   PushUnknownEnums(message);
+  --depth_;
 }
 
 void TableDecoder::PushField(const gp::Message& message, const gp::FieldDescriptor* field) {

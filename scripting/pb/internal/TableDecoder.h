@@ -21,6 +21,7 @@ class TableDecoder {
  public:
   explicit TableDecoder(lua_State* L) : L_(L) {}
 
+  // Also throws DecodeError for a message nested deeper than kMaxNesting levels.
   void Push(const google::protobuf::Message& message);
 
  private:
@@ -36,6 +37,8 @@ class TableDecoder {
   void PushUInt64(uint64_t value);
 
   lua_State* L_;
+  const google::protobuf::Descriptor* top_ = nullptr;
+  int depth_ = 0;
 };
 
 }  // namespace scripting::pb

@@ -8,14 +8,14 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/stubs/common.h>
 
+#include "scripting/pb/internal/Nesting.h"
+
 namespace scripting::pb {
 
 namespace gp = google::protobuf;
 
 namespace {
 
-// Deeper tables are taken for cycles; the wire parser's own nesting limit is the same.
-constexpr int kMaxDepth = 100;
 // Stack slots one message level uses: key and value, plus an element or map entry.
 constexpr int kSlotsPerLevel = 6;
 
@@ -59,7 +59,9 @@ void TableEncoder::Encode(int index, gp::Message& message) {
 
 void TableEncoder::EncodeMessage(int index, gp::Message& message, int depth) {
   ExpectTable(index);
-  if (depth >= kMaxDepth || !lua_checkstack(L_, kSlotsPerLevel)) Fail("nesting too deep");
+  // Deeper tables are taken for cycles.
+  if (depth >= kMaxNesting) Fail(NestingError());
+  if (!lua_checkstack(L_, kSlotsPerLevel)) Fail("nesting too deep");
   const gp::Descriptor* type = message.GetDescriptor();
   lua_pushnil(L_);
   while (lua_next(L_, index) != 0) {

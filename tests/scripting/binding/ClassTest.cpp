@@ -97,14 +97,62 @@ TEST_F(ClassTest, NoFittingFormNamesTheFullMethod) {
               HasSubstr("invalid arguments to method: Norvane.Counter.New"));
   EXPECT_THAT(ErrorOf(state, "Norvane.Counter.Sum(1)"),
               HasSubstr("invalid arguments to method: Norvane.Counter.Sum"));
-  // The self argument is checked by type, with its own message.
+  // The self argument must be of the class (or a subclass) too.
   EXPECT_THAT(ErrorOf(state, "local c = Norvane.Counter.New() c.Add(io.stdout, 1)"),
-              HasSubstr("Norvane.Counter expected, got userdata"));
+              HasSubstr("invalid arguments to method: Norvane.Counter.Add"));
   EXPECT_THAT(ErrorOf(state,
                       "local c = Norvane.Counter.New() local s = Norvane.SpecialCounter.New() "
                       "s.Twice(c)"),
-              HasSubstr("Norvane.SpecialCounter expected, got Norvane.Counter"));
-  EXPECT_THAT(ErrorOf(state, "Norvane.Counter.New(2^40)"), HasSubstr("out of range"));
+              HasSubstr("invalid arguments to method: Norvane.SpecialCounter.Twice"));
+}
+
+TEST_F(ClassTest, IntegerParametersTakeOnlyNumbersInTheirRange) {
+  binding::Library(state, "", "Numbers")
+      .Static("U32", [](uint32_t v) { return static_cast<double>(v); })
+      .Static("I32", [](int32_t v) { return static_cast<double>(v); })
+      .Static("U8", [](uint8_t v) { return static_cast<double>(v); })
+      .Static("I64", [](int64_t v) { return static_cast<double>(v); })
+      .Static("F", [](float v) { return static_cast<double>(v); });
+  struct Case {
+    const char* call;
+    double value;       // the result, when `error` is null
+    const char* error;  // a substring of the error
+  };
+  const char* range = "number out of range for an integer argument";
+  const Case cases[] = {
+      {"Numbers.U32(0/0)", 0, range},  // NaN
+      {"Numbers.I32(0/0)", 0, range},
+      {"Numbers.I32(1/0)", 0, range},
+      {"Numbers.I32(-1/0)", 0, range},
+      {"Numbers.U32(-1)", 0, "-1 (0 to 4294967295)"},  // negative where unsigned
+      {"Numbers.U32(4294967296)", 0, range},
+      {"Numbers.I32(2147483648)", 0, "2147483648 (-2147483648 to 2147483647)"},
+      {"Numbers.I32(-2147483649)", 0, range},
+      {"Numbers.U8(256)", 0, range},
+      {"Numbers.I64(2^63)", 0, range},
+      {"Numbers.U32(4294967295)", 4294967295.0, nullptr},
+      {"Numbers.I32(-2147483648)", -2147483648.0, nullptr},
+      {"Numbers.I64(-2^63)", -9223372036854775808.0, nullptr},
+      {"Numbers.U8(255)", 255, nullptr},
+      // fractions are truncated toward zero, then checked
+      {"Numbers.I32(2.7)", 2, nullptr},
+      {"Numbers.I32(-2.7)", -2, nullptr},
+      {"Numbers.U32(-0.5)", 0, nullptr},
+      {"Numbers.U32(4294967295.5)", 4294967295.0, nullptr},
+      {"Numbers.I32(2147483647.9)", 2147483647, nullptr},
+      {"Numbers.F(0.5)", 0.5, nullptr},
+      // a number is what fits an integer parameter: no text, no boolean
+      {"Numbers.I32('1')", 0, "invalid arguments to method: Numbers.I32"},
+      {"Numbers.I32(true)", 0, "invalid arguments to method: Numbers.I32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    std::string code = std::string("result = ") + c.call;
+    if (c.error != nullptr)
+      EXPECT_THAT(ErrorOf(state, code), HasSubstr(c.error));
+    else
+      EXPECT_EQ(Eval(state, code).AsNumber(), c.value);
+  }
 }
 
 TEST_F(ClassTest, ErrorsCarryTheScriptPosition) {

@@ -34,7 +34,13 @@ class UserdataTest : public ::testing::Test {
         .Field("speed", &Mover::speed);
     binding::Class<engine::Texture>(state, "", "Texture")
         .Var("width", &engine::Texture::width)
-        .Method("Owner", [](engine::Texture&, engine::SceneObject& o) { return o.name(); });
+        .Method("Owner", [](engine::Texture&, engine::SceneObject& o) { return o.name(); })
+        .Method(
+            "Describe",
+            [](engine::Texture&, engine::SceneObject& o) { return "object " + o.name(); },
+            [](engine::Texture&, engine::Component&) { return std::string("component"); },
+            [](engine::Texture&, const std::string& s) { return "text " + s; })
+        .Static("Shared", [](std::shared_ptr<engine::Texture> t) { return t->width(); });
   }
 
   void SetGlobal(const char* name, const engine::Variant& value) {
@@ -85,17 +91,73 @@ TEST_F(UserdataTest, DestroyedObjectGivesAClearError) {
   EXPECT_EQ(Eval(state, "result = rawequal(hero, next) and '' or next.name").AsString(), "Next");
 }
 
-TEST_F(UserdataTest, WrongTypesNameWhatWasExpected) {
+TEST_F(UserdataTest, AnObjectOfTheWrongClassDoesNotFitTheForm) {
   engine::SceneObject& hero = harness.scene().CreateObject("Hero");
+  engine::SceneObject& gone = harness.scene().CreateObject("Gone");
+  Mover& mover = hero.AddComponent<Mover>();
   SetGlobal("hero", engine::Ref<engine::Object>(hero));
+  SetGlobal("gone", engine::Ref<engine::Object>(gone));
+  SetGlobal("m", engine::Ref<engine::Object>(mover));
   SetGlobal("tex", std::shared_ptr<engine::Object>(std::make_shared<engine::Texture>("t", 4, 2)));
-  EXPECT_EQ(Eval(state, "result = tex.width").AsNumber(), 4);
-  EXPECT_THAT(ErrorOf(state, "hero.SetActive(tex, true)"),
-              HasSubstr("SceneObject expected, got Texture"));
-  EXPECT_THAT(ErrorOf(state, "hero.SetActive(io.stdout, true)"),
-              HasSubstr("SceneObject expected, got userdata"));
-  EXPECT_THAT(ErrorOf(state, "tex:Owner(tex)"), HasSubstr("SceneObject expected, got Texture"));
-  EXPECT_EQ(Eval(state, "result = tex:Owner(hero)").AsString(), "Hero");
+  harness.scene().Destroy(gone);
+  harness.Step();
+
+  struct Case {
+    const char* code;
+    const char* result;  // the value of `result`, or a substring of the error
+  };
+  const Case cases[] = {
+      // self of the wrong class, of no class of ours, or missing
+      {"hero.SetActive(tex, true)", "invalid arguments to method: SceneObject.SetActive"},
+      {"hero.SetActive(m, true)", "invalid arguments to method: SceneObject.SetActive"},
+      {"hero.SetActive(io.stdout, true)", "invalid arguments to method: SceneObject.SetActive"},
+      {"hero.SetActive(nil, true)", "invalid arguments to method: SceneObject.SetActive"},
+      // an argument of the wrong class, by reference, pointer and shared pointer
+      {"tex:Owner(tex)", "invalid arguments to method: Texture.Owner"},
+      {"tex:Owner(m)", "invalid arguments to method: Texture.Owner"},
+      {"result = hero:Same(tex)", "invalid arguments to method: SceneObject.Same"},
+      {"result = Texture.Shared(hero)", "invalid arguments to method: Texture.Shared"},
+      {"result = tex:Owner(hero)", "Hero"},
+      {"result = tostring(hero:Same(nil))", "nil"},
+      {"result = tostring(Texture.Shared(tex))", "4"},
+      // forms told apart by class; a subclass fits its base's form
+      {"result = tex:Describe(hero)", "object Hero"},
+      {"result = tex:Describe(m)", "component"},
+      {"result = tex:Describe('x')", "text x"},
+      {"tex:Describe(tex)", "invalid arguments to method: Texture.Describe"},
+      // a destroyed object of the right class fits, and then says it is gone
+      {"tex:Owner(gone)", "SceneObject used after destroy"},
+      {"tex:Describe(gone)", "SceneObject used after destroy"},
+      {"gone:SetActive(true)", "SceneObject used after destroy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    state.DoString("result = nil");
+    std::string error = ErrorOf(state, c.code);
+    engine::Variant result = state.GetObject("result");
+    if (error.empty())
+      EXPECT_EQ(result.IsString() ? result.AsString() : "(no text)", c.result);
+    else
+      EXPECT_THAT(error, HasSubstr(c.result));
+  }
+  EXPECT_EQ(lua_gettop(state.L()), 0);
+}
+
+TEST_F(UserdataTest, CheckNamesWhatWasExpected) {
+  lua_State* L = state.L();
+  binding::PushObject(L, std::make_shared<engine::Texture>("t", 4, 2));
+  lua_pushnil(L);
+  auto message = [&](int index) {
+    try {
+      binding::Check<engine::SceneObject>(L, index);
+    } catch (const binding::ArgError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(message(1), "SceneObject expected, got Texture");
+  EXPECT_EQ(message(2), "SceneObject expected, got nil");
+  lua_settop(L, 0);
 }
 
 TEST_F(UserdataTest, EqualityIsEngineObjectIdentity) {

@@ -355,7 +355,7 @@ TEST_F(PbModuleTest, EncodeErrorsNameTheFieldPath) {
       {"shop.Person", {nme = "x"}, "pb.encode: Person.nme: unknown field"},
       {"shop.Person", {[1] = "x"}, "pb.encode: Person: field name expected, got number"},
       {"shop.Person", {email = "a", phone = "b"}, "oneof 'contact' already set"},
-      {"shop.Person", cycle, "nesting too deep"},
+      {"shop.Person", cycle, "nesting deeper than 100 levels"},
       {"shop.Person", nil, "pb.encode: Person: table expected, got nil"},
       {"shop.Scalars", {f_int32 = 2147483648}, "pb.encode: Scalars.f_int32: integer out of range"},
       {"shop.Scalars", {f_int32 = 1.5}, "pb.encode: Scalars.f_int32: integer expected, got 1.5"},
@@ -403,6 +403,51 @@ TEST_F(PbModuleTest, MalformedDecodeInputGivesNilAndError) {
       check({n, value, err}, {2, nil, case[3]}, "case " .. i)
     end
     check({results(pb.decode("shop.Person", good))}, {1, {name = "Ann", address = {city = "Rome"}}})
+  )lua"),
+            "");
+}
+
+TEST_F(PbModuleTest, OneNestingLimitForEncodeAndDecode) {
+  EXPECT_EQ(Run(R"lua(
+    -- `levels` Persons, each the friend of the one before; `leaf` adds an Address below the
+    -- last one through a map entry, which is not a level of its own.
+    local function chain(levels, leaf)
+      local top = {} local last = top
+      for i = 2, levels do last.friend = {} last = last.friend end
+      if leaf then last.places = {[1] = {zip = 1}} end
+      return top
+    end
+    local function depth(t) local n = 1 while t.friend do t = t.friend n = n + 1 end return n end
+    local function varint(n)
+      local s = ""
+      repeat local b = n % 128 n = (n - b) / 128 s = s .. string.char(n > 0 and b + 128 or b) until n == 0
+      return s
+    end
+    -- The same chain written by hand (friend is field 11), as deep as a sender likes.
+    local function wire(levels, leaf)
+      local bytes = leaf and pb.encode("shop.Person", {places = {[1] = {zip = 1}}}) or ""
+      for i = 2, levels do bytes = "Z" .. varint(#bytes) .. bytes end
+      return bytes
+    end
+    local limit = "nesting deeper than 100 levels"
+
+    check(wire(100), pb.encode("shop.Person", chain(100)))
+    check(depth(roundtrip("shop.Person", chain(100))), 100)
+    local leaf = roundtrip("shop.Person", chain(99, true))
+    check(depth(leaf), 99)
+    for i = 2, 99 do leaf = leaf.friend end
+    check(leaf.places, {[1] = {zip = 1}})
+    check({results(pb.decode("shop.Person", wire(99, true)))}, {1, roundtrip("shop.Person", chain(99, true))})
+
+    for i, t in ipairs({chain(101), chain(100, true)}) do
+      local ok, err = pcall(pb.encode, "shop.Person", t)
+      check(ok, false, "encode " .. i)
+      if not err:find(limit, 1, true) then error("encode " .. i .. ": " .. err) end
+    end
+    for i, bytes in ipairs({wire(101), wire(100, true), wire(150), wire(5000)}) do
+      check({results(pb.decode("shop.Person", bytes))}, {2, nil, "pb.decode: shop.Person: " .. limit},
+            "decode " .. i)
+    end
   )lua"),
             "");
 }
