@@ -31,15 +31,15 @@ int Searcher(lua_State* L) {
   });
 }
 
+// `require` finds modules already opened (package.preload) and scripts in the search
+// folders, nothing else: no working-directory, system-folder or native-library searchers.
 void InstallSearcher(lua_State* L, internal::StateCore& core) {
   StackGuard guard(L);
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "loaders");
-  // Second, after the preload searcher: scripts come from the search folders first.
-  int count = static_cast<int>(lua_objlen(L, -1));
-  for (int i = count; i >= 2; --i) {
-    lua_rawgeti(L, -1, i);
-    lua_rawseti(L, -2, i + 1);
+  for (int i = static_cast<int>(lua_objlen(L, -1)); i >= 2; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
   }
   lua_pushlightuserdata(L, &core);
   lua_pushcclosure(L, Searcher, 1);
@@ -91,6 +91,12 @@ void State::Require(std::string_view name) {
   lua_getglobal(frame.L(), "require");
   lua_pushlstring(frame.L(), name.data(), name.size());
   frame.Run(1, 0);
+}
+
+int State::Resume(lua_State* thread, int nargs) {
+  internal::CallFrame frame(core_);
+  if (!frame.ready()) return LUA_ERRRUN;
+  return lua_resume(thread, nargs);
 }
 
 bool State::PushByName(lua_State* L, std::string_view name) {

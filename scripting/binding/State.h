@@ -38,6 +38,9 @@ class State {
   bool IsOpen() const { return core_->open(); }
   void Close();
   int callDepth() const { return core_->depth(); }
+  // Throws ScriptError when one more nested call from C++ into Lua would pass the limit
+  // (StateCore::kMaxCallDepth); every call below checks it.
+  void CheckNesting() const { core_->CheckNesting(); }
   // Handles of this state holding a value; back at its baseline when nothing leaks.
   int liveHandles() const { return core_->liveHandles(); }
 
@@ -66,6 +69,10 @@ class State {
   void CallFunctionNoResult(std::string_view name, std::span<const engine::Variant> args = {});
   // The value with that dotted name as a host value; nil when the path or the value is missing.
   engine::Variant GetObject(std::string_view name);
+
+  // Resumes a coroutine of this state as one running call (nested calls count, a Close
+  // waits for it); lua_resume's status, or LUA_ERRRUN without touching it once closed.
+  int Resume(lua_State* thread, int nargs);
 
   // "Game.Init": the field after the last "." of the table reached by the part
   // before it, from the globals; a name whose last "." is its first character, or

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,9 +41,21 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   // Open and not waiting to close: new calls and handles may use it.
   bool open() const { return L_ != nullptr && !closePending_; }
 
-  // Closes now, or when the outermost call returns.
+  // Closes now, or when the outermost call returns. The record outlives the close even
+  // when a finalizer drops its last owner.
   void RequestClose();
-  void EnterCall() { ++depth_; }
+
+  // Calls from C++ into Lua nest at most this deep; one more raises a script error, so
+  // a script that recurses through the shell cannot exhaust the C stack.
+  static constexpr int kMaxCallDepth = 200;
+  // Throws ScriptError when another nested call would pass kMaxCallDepth.
+  void CheckNesting() const {
+    if (depth_ >= kMaxCallDepth) ThrowTooDeep();
+  }
+  void EnterCall() {
+    CheckNesting();
+    ++depth_;
+  }
   void LeaveCall();
   int depth() const { return depth_; }
 
@@ -74,11 +87,19 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
 
   // Set by the traceback handler just before a protected call returns its error.
   std::string lastTraceback;
+  // A script error passing back into Lua through a binding function: its message as
+  // raised and the traceback taken where it began. The traceback handler of an outer
+  // call reuses it for the same message, so the error keeps one position prefix and
+  // its first traceback however many boundaries it crosses.
+  void KeepCrossing(std::string message, std::string traceback);
+  // The traceback kept for `message`, or null.
+  const std::string* CrossingTraceback(std::string_view message) const;
 
   std::shared_ptr<ScriptLoader> loader;
 
  private:
   void CloseNow();
+  [[noreturn]] static void ThrowTooDeep();
 
   lua_State* L_ = nullptr;
   LogFn log_;
@@ -89,6 +110,8 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<Method>> methods_;
   std::unordered_set<std::type_index> warned_;
+  std::string crossingMessage_;
+  std::string crossingTraceback_;
   int tracebackRef_ = -2;
   int identityRef_ = -2;
   int eqRef_ = -2;
