@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -17,19 +18,17 @@ namespace Norvane {
 LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() = default;
 
-LuaManager::ScriptScope::~ScriptScope() {
-  if (--host_.depth_ > 0 || host_.pending_ == Pending::None) return;
-  Pending pending = host_.pending_;
-  host_.pending_ = Pending::None;
+void LuaManager::RunPending() noexcept {
+  Pending pending = std::exchange(pending_, Pending::None);
   try {
-    host_.RunPending(pending);
+    Perform(pending);
   } catch (const std::exception& e) {
     Util::Write(engine::LogType::Exception,
                 std::string("reopening the scripts failed: ") + e.what());
   }
 }
 
-void LuaManager::RunPending(Pending pending) {
+void LuaManager::Perform(Pending pending) {
   switch (pending) {
     case Pending::Close:
       CloseNow();

@@ -65,7 +65,9 @@ class LuaManager : public Manager, public IScriptHost {
   class ScriptScope {
    public:
     explicit ScriptScope(LuaManager& host) : host_(host) { ++host_.depth_; }
-    ~ScriptScope();
+    ~ScriptScope() {
+      if (--host_.depth_ == 0 && host_.pending_ != Pending::None) host_.RunPending();
+    }
     ScriptScope(const ScriptScope&) = delete;
     ScriptScope& operator=(const ScriptScope&) = delete;
 
@@ -80,7 +82,9 @@ class LuaManager : public Manager, public IScriptHost {
   void CallNoResult(const std::string& funcName, std::span<const engine::Variant> args);
   void CloseNow();
   void OpenNow();
-  void RunPending(Pending pending);
+  // The Close or Open asked for inside the scope that just ended.
+  void RunPending() noexcept;
+  void Perform(Pending pending);
   void InstallPrint();
 
   std::vector<Export> exports_;

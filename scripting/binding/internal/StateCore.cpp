@@ -222,11 +222,11 @@ void StateCore::RequestClose() {
   CloseNow();
 }
 
-void StateCore::LeaveCall() {
-  if (--depth_ > 0) return;
+void StateCore::BecomeIdle() {
   crossingMessage_.clear();
   crossingTraceback_.clear();
   if (closePending_) CloseNow();
+  std::shared_ptr<StateCore> last = std::move(keepUntilIdle_);  // may destroy this record
 }
 
 void StateCore::ThrowTooDeep() {

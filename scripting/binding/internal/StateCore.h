@@ -56,8 +56,15 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
     CheckNesting();
     ++depth_;
   }
-  void LeaveCall();
+  // The last call out may destroy this record (see KeepUntilIdle).
+  void LeaveCall() {
+    if (--depth_ == 0 && (closePending_ || keepUntilIdle_ || !crossingMessage_.empty()))
+      BecomeIdle();
+  }
   int depth() const { return depth_; }
+  // Its State is gone while calls run: the record keeps itself (`self`) until the
+  // outermost call has returned and the close it waited for has run.
+  void KeepUntilIdle(std::shared_ptr<StateCore> self) { keepUntilIdle_ = std::move(self); }
 
   int liveHandles() const { return liveHandles_; }
   void HandleTaken() { ++liveHandles_; }
@@ -85,7 +92,8 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   int staticIndexFactoryRef() const { return staticIndexFactoryRef_; }
   int staticNewindexFactoryRef() const { return staticNewindexFactoryRef_; }
 
-  // Set by the traceback handler just before a protected call returns its error.
+  // Set by the traceback handler just before a protected call returns its error;
+  // taken (left empty) by the call that reads it.
   std::string lastTraceback;
   // A script error passing back into Lua through a binding function: its message as
   // raised and the traceback taken where it began. The traceback handler of an outer
@@ -99,6 +107,7 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
 
  private:
   void CloseNow();
+  void BecomeIdle();
   [[noreturn]] static void ThrowTooDeep();
 
   lua_State* L_ = nullptr;
@@ -110,6 +119,7 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<Method>> methods_;
   std::unordered_set<std::type_index> warned_;
+  std::shared_ptr<StateCore> keepUntilIdle_;
   std::string crossingMessage_;
   std::string crossingTraceback_;
   int tracebackRef_ = -2;

@@ -202,6 +202,41 @@ TEST_F(StateTest, FailingFinalizersAreLoggedWhereverTheCollectorRuns) {
   EXPECT_EQ(logs.Count("stepped"), 1);
 }
 
+TEST_F(StateTest, DestroyingTheStateDuringACallByNameIsDeferred) {
+  auto owned = std::make_unique<binding::State>();
+  binding::Library(*owned, "", "Host").Static("Drop", [&] { owned.reset(); });
+  owned->DoString("function Drop() Host.Drop() dropped = true end");
+  owned->CallFunctionNoResult("Drop");
+  EXPECT_EQ(owned, nullptr);
+}
+
+TEST_F(StateTest, NamesOfEveryShapeAndAnyNumberOfThem) {
+  state.DoString(R"(
+    setmetatable(_G, { __index = function(_, k) error('strict: ' .. k) end })
+    a = { [''] = { b = function() return 'empty part' end } }
+    deep = { a = { b = { c = { d = { e = function() return 'deep' end } } } } }
+    calls = 0
+    function Count() calls = calls + 1 end
+  )");
+  EXPECT_EQ(state.CallFunction("a..b").AsString(), "empty part");
+  EXPECT_EQ(state.CallFunction("deep.a.b.c.d.e").AsString(), "deep");
+  logs.Clear();
+  EXPECT_TRUE(state.CallFunction("Undefined.Init").IsNil());  // raw reads: no strict error
+  EXPECT_EQ(logs.Count("script function not found"), 1);
+  // Far more names than the cache holds: it starts over, and stays bounded.
+  lua_State* L = state.L();
+  lua_pushboolean(L, 1);
+  int firstRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (int i = 0; i < 5000; ++i) state.CallFunctionNoResult("Missing.F" + std::to_string(i));
+  state.CallFunctionNoResult("Count");
+  lua_pushboolean(L, 1);
+  int lastRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  EXPECT_LT(lastRef - firstRef, 4 * static_cast<int>(binding::internal::NameCache::kMaxNames));
+  EXPECT_EQ(state.GetObject("calls").AsNumber(), 1);
+  EXPECT_EQ(state.CallFunction("deep.a.b.c.d.e").AsString(), "deep");
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(StateTest, GetObjectFollowsDottedNames) {
   state.DoString("Config = { Net = { Port = 8080 } } Top = 'x'");
   EXPECT_EQ(state.GetObject("Config.Net.Port").AsNumber(), 8080);
