@@ -21,8 +21,6 @@ constexpr const char* kHostMeta = "shell.routineHost";
 
 enum Wait { kFrame = 1, kEndOfFrame, kFixedStep, kSeconds, kRealSeconds };
 
-// The threads of running routines, both ways: [id] = thread and [thread] = id.
-
 // The host is held as a liveness-checked reference inside a full userdata.
 struct HostCell {
   engine::Ref<LuaManager> host;
@@ -33,6 +31,7 @@ int HostGc(lua_State* L) {
   return 0;
 }
 
+// The threads of running routines, both ways: [id] = thread and [thread] = id.
 void PushThreads(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, kThreads);
   if (lua_istable(L, -1)) return;
