@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -17,18 +18,30 @@ namespace Norvane {
 LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() = default;
 
-LuaManager::ScriptScope::~ScriptScope() {
-  if (--host_.depth_ > 0 || host_.pending_ == Pending::None) return;
-  Pending pending = host_.pending_;
-  host_.pending_ = Pending::None;
+void LuaManager::RunPending() noexcept {
+  Pending pending = std::exchange(pending_, Pending::None);
   try {
-    if (pending == Pending::Close)
-      host_.CloseNow();
-    else
-      host_.OpenNow();
+    Perform(pending);
   } catch (const std::exception& e) {
     Util::Write(engine::LogType::Exception,
                 std::string("reopening the scripts failed: ") + e.what());
+  }
+}
+
+void LuaManager::Perform(Pending pending) {
+  switch (pending) {
+    case Pending::Close:
+      CloseNow();
+      break;
+    case Pending::OnOpen:
+      OpenNow();
+      break;
+    case Pending::Open:
+      OpenNow();
+      InitStart();
+      break;
+    case Pending::None:
+      break;
   }
 }
 
@@ -38,8 +51,9 @@ void LuaManager::Release() {
 }
 
 void LuaManager::OnOpen() {
+  if (closing_) return;
   if (depth_ > 0) {
-    pending_ = Pending::Open;
+    pending_ = Pending::OnOpen;
     return;
   }
   OpenNow();
@@ -69,7 +83,7 @@ void LuaManager::OpenNow() {
 }
 
 void LuaManager::InitStart() {
-  if (!lua) return;
+  if (closing_ || !lua || !lua->IsOpen()) return;
   if (AppConst::IsUseEditorRes) {
     loader->AddSearchPath(AppConst::FrameworkRoot() + "/Lua");
     loader->AddSearchPath(AppConst::FrameworkRoot() + "/Quenlet/Lua");
@@ -88,7 +102,13 @@ void LuaManager::InitStart() {
 }
 
 void LuaManager::Open() {
-  OnOpen();
+  if (closing_) return;
+  // Asked from a script: the whole opening waits, so the new state is the one started.
+  if (depth_ > 0) {
+    pending_ = Pending::Open;
+    return;
+  }
+  OpenNow();
   InitStart();
 }
 
@@ -105,6 +125,7 @@ void LuaManager::Require(const std::string& filename) {
 }
 
 void LuaManager::Close() {
+  if (closing_) return;
   if (depth_ > 0) {
     pending_ = Pending::Close;
     return;
@@ -113,6 +134,12 @@ void LuaManager::Close() {
 }
 
 void LuaManager::CloseNow() {
+  // Finalizers run inside lua_close and may call back; the state stays held until it returns.
+  closing_ = true;
+  struct ClosingEnds {
+    bool& closing;
+    ~ClosingEnds() { closing = false; }
+  } closingEnds{closing_};
   if (LuaLooper* looper = loop.get()) {
     looper->Stop();
     if (!gameObject().isBeingDestroyed()) scene().Destroy(*looper);
@@ -168,21 +195,24 @@ engine::Variant LuaManager::CallFunctionArgAndReture(const std::string& funcName
   return Call(funcName, args);
 }
 
+// Even a look-up may run finalizers (an allocation steps the collector), so every entry
+// that touches the state is a script scope.
 engine::Variant LuaManager::GetObject(const std::string& name) {
   if (!lua || !lua->IsOpen()) return {};
+  ScriptScope scope(*this);
   return lua->GetObject(name);
 }
 
 void LuaManager::LuaGC() {
-  if (lua && lua->IsOpen()) lua_gc(lua->L(), LUA_GCCOLLECT, 0);
+  if (!lua || !lua->IsOpen()) return;
+  ScriptScope scope(*this);
+  lua_gc(lua->L(), LUA_GCCOLLECT, 0);
 }
 
 void LuaManager::CallBeat(const char* name, std::span<const engine::Variant> args) {
   if (!lua || !lua->IsOpen()) return;
-  binding::LuaFunction* beat = lua->FindFunction(name, false);
-  if (beat == nullptr) return;
   ScriptScope scope(*this);
-  beat->CallWith(args);
+  if (binding::LuaFunction* beat = lua->FindFunction(name, false)) beat->CallWith(args);
 }
 
 namespace {

@@ -60,11 +60,14 @@ class LuaManager : public Manager, public IScriptHost {
   void CallBeat(const char* name, std::span<const engine::Variant> args);
 
   // Marks a stretch of script execution started from C++ (calls, beats, routine steps);
-  // a Close or Open asked for inside it waits until the outermost one ends.
+  // a Close or Open asked for inside it waits until the outermost one ends. While a close
+  // runs (finalizers), Close, OnOpen, Open and InitStart do nothing.
   class ScriptScope {
    public:
     explicit ScriptScope(LuaManager& host) : host_(host) { ++host_.depth_; }
-    ~ScriptScope();
+    ~ScriptScope() {
+      if (--host_.depth_ == 0 && host_.pending_ != Pending::None) host_.RunPending();
+    }
     ScriptScope(const ScriptScope&) = delete;
     ScriptScope& operator=(const ScriptScope&) = delete;
 
@@ -73,17 +76,21 @@ class LuaManager : public Manager, public IScriptHost {
   };
 
  private:
-  enum class Pending { None, Close, Open };
+  enum class Pending { None, Close, OnOpen, Open };
 
   engine::Variant Call(const std::string& funcName, std::span<const engine::Variant> args);
   void CallNoResult(const std::string& funcName, std::span<const engine::Variant> args);
   void CloseNow();
   void OpenNow();
+  // The Close or Open asked for inside the scope that just ended.
+  void RunPending() noexcept;
+  void Perform(Pending pending);
   void InstallPrint();
 
   std::vector<Export> exports_;
   int depth_ = 0;
   Pending pending_ = Pending::None;
+  bool closing_ = false;
 };
 
 }  // namespace Norvane

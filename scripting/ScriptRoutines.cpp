@@ -32,6 +32,7 @@ int HostGc(lua_State* L) {
   return 0;
 }
 
+// The threads of running routines, both ways: [id] = thread and [thread] = id.
 void PushThreads(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, kThreads);
   if (lua_istable(L, -1)) return;
@@ -43,14 +44,26 @@ void PushThreads(lua_State* L) {
 
 void Forget(lua_State* L, int id) {
   PushThreads(L);
+  lua_rawgeti(L, -1, id);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
   lua_pushnil(L);
   lua_rawseti(L, -2, id);
   lua_pop(L, 1);
 }
 
+bool IsRoutine(lua_State* L) {
+  PushThreads(L);
+  lua_pushthread(L);
+  lua_rawget(L, -2);
+  bool routine = !lua_isnil(L, -1);
+  lua_pop(L, 2);
+  return routine;
+}
+
 engine::Routine Step(engine::Ref<LuaManager> self, int id, int firstArgs) {
   int nargs = firstArgs;
-  for (;;) {
+  for (bool first = true;; first = false) {
     LuaManager* host = self.get();
     if (host == nullptr || !host->lua || !host->lua->IsOpen()) co_return;
     int kind = 0;
@@ -63,16 +76,23 @@ engine::Routine Step(engine::Ref<LuaManager> self, int id, int firstArgs) {
       lua_State* T = lua_tothread(L, -1);
       lua_pop(L, 2);
       if (T == nullptr) co_return;
-      int status = lua_resume(T, nargs);
+      // A script may have resumed the thread itself until it finished.
+      if (!first && lua_status(T) != LUA_YIELD) {
+        Forget(L, id);
+        co_return;
+      }
+      int status = host->lua->Resume(T, nargs);
       nargs = 0;
       if (status == 0) {
         Forget(L, id);
         co_return;
       }
       if (status != LUA_YIELD) {
-        const char* message = lua_tostring(T, -1);
-        luaL_traceback(L, T, message ? message : "error object is not a string", 0);
-        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_xmove(T, L, 1);
+        std::string message = binding::ErrorText(L, -1);
+        lua_pop(L, 1);
+        luaL_traceback(L, T, message.c_str(), 0);
+        std::string text = lua_tostring(L, -1);
         lua_pop(L, 1);
         Forget(L, id);
         Util::Write(engine::LogType::Exception, "script routine failed: " + text);
@@ -106,29 +126,32 @@ int StartRoutine(lua_State* L) {
   luaL_checktype(L, 1, LUA_TFUNCTION);
   auto* cell = static_cast<HostCell*>(lua_touserdata(L, lua_upvalueindex(1)));
   LuaManager* host = cell ? cell->host.get() : nullptr;
-  if (host == nullptr) return luaL_error(L, "StartRoutine: the script host is gone");
-  int nargs = lua_gettop(L) - 1;
-  lua_State* T = lua_newthread(L);
-  lua_insert(L, 1);  // thread below the function and its arguments
-  lua_xmove(L, T, nargs + 1);
-  lua_getfield(L, LUA_REGISTRYINDEX, "shell.routineNext");
-  int id = static_cast<int>(lua_tointeger(L, -1)) + 1;
-  lua_pop(L, 1);
-  lua_pushinteger(L, id);
-  lua_setfield(L, LUA_REGISTRYINDEX, "shell.routineNext");
-  PushThreads(L);
-  lua_pushvalue(L, 1);
-  lua_rawseti(L, -2, id);
-  lua_pop(L, 2);
-  engine::RoutineHandle handle;
-  try {
-    handle = host->StartRoutine(Step(engine::Ref<LuaManager>(*host), id, nargs));
-  } catch (const std::exception& e) {
-    return luaL_error(L, "StartRoutine: %s", e.what());
-  }
-  // The id the scripts see names the engine routine, so StopRoutine reaches it.
-  lua_pushnumber(L, static_cast<lua_Number>(handle.id));
-  return 1;
+  if (host == nullptr || !host->lua) return luaL_error(L, "StartRoutine: the script host is gone");
+  return binding::Protect(L, [host](lua_State* L) {
+    // The first step runs inside this call, one level deeper.
+    host->lua->CheckNesting();
+    int nargs = lua_gettop(L) - 1;
+    lua_State* T = lua_newthread(L);
+    lua_insert(L, 1);  // thread below the function and its arguments
+    lua_xmove(L, T, nargs + 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, "shell.routineNext");
+    int id = static_cast<int>(lua_tointeger(L, -1)) + 1;
+    lua_pop(L, 1);
+    lua_pushinteger(L, id);
+    lua_setfield(L, LUA_REGISTRYINDEX, "shell.routineNext");
+    PushThreads(L);
+    lua_pushvalue(L, 1);
+    lua_rawseti(L, -2, id);
+    lua_pushvalue(L, 1);
+    lua_pushinteger(L, id);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+    engine::RoutineHandle handle =
+        host->StartRoutine(Step(engine::Ref<LuaManager>(*host), id, nargs));
+    // The id the scripts see names the engine routine, so StopRoutine reaches it.
+    lua_pushnumber(L, static_cast<lua_Number>(handle.id));
+    return 1;
+  });
 }
 
 int StopRoutine(lua_State* L) {
@@ -141,9 +164,15 @@ int StopRoutine(lua_State* L) {
   });
 }
 
+constexpr const char* kWaitNames[] = {
+    "", "WaitFrame", "WaitEndOfFrame", "WaitFixedStep", "WaitSeconds", "WaitRealSeconds"};
+
+// Yields (kind, value) to the routine's step; only a routine's own thread may wait, since
+// a yield anywhere else would reach a resumer that is not the engine.
 template <Wait W>
 int WaitFor(lua_State* L) {
   double value = (W == kSeconds || W == kRealSeconds) ? luaL_checknumber(L, 1) : 0;
+  if (!IsRoutine(L)) return luaL_error(L, "%s is only allowed inside a routine", kWaitNames[W]);
   lua_pushinteger(L, W);
   lua_pushnumber(L, value);
   return lua_yield(L, 2);
@@ -168,11 +197,11 @@ void Register(binding::State& state, LuaManager& host) {
   }
   lua_pop(L, 1);
   const std::pair<const char*, lua_CFunction> waits[] = {
-      {"WaitFrame", WaitFor<kFrame>},
-      {"WaitEndOfFrame", WaitFor<kEndOfFrame>},
-      {"WaitFixedStep", WaitFor<kFixedStep>},
-      {"WaitSeconds", WaitFor<kSeconds>},
-      {"WaitRealSeconds", WaitFor<kRealSeconds>}};
+      {kWaitNames[kFrame], WaitFor<kFrame>},
+      {kWaitNames[kEndOfFrame], WaitFor<kEndOfFrame>},
+      {kWaitNames[kFixedStep], WaitFor<kFixedStep>},
+      {kWaitNames[kSeconds], WaitFor<kSeconds>},
+      {kWaitNames[kRealSeconds], WaitFor<kRealSeconds>}};
   for (auto [name, fn] : waits) {
     lua_pushcfunction(L, fn);
     lua_setglobal(L, name);

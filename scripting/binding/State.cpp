@@ -31,15 +31,15 @@ int Searcher(lua_State* L) {
   });
 }
 
+// `require` finds modules already opened (package.preload) and scripts in the search
+// folders, nothing else: no working-directory, system-folder or native-library searchers.
 void InstallSearcher(lua_State* L, internal::StateCore& core) {
   StackGuard guard(L);
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "loaders");
-  // Second, after the preload searcher: scripts come from the search folders first.
-  int count = static_cast<int>(lua_objlen(L, -1));
-  for (int i = count; i >= 2; --i) {
-    lua_rawgeti(L, -1, i);
-    lua_rawseti(L, -2, i + 1);
+  for (int i = static_cast<int>(lua_objlen(L, -1)); i >= 2; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
   }
   lua_pushlightuserdata(L, &core);
   lua_pushcclosure(L, Searcher, 1);
@@ -57,10 +57,13 @@ State::State(engine::Log& log)
     : State(
           [&log](engine::LogType type, const std::string& message) { log.Write(type, message); }) {}
 
-State::~State() { Close(); }
+State::~State() {
+  Close();
+  if (core_->depth() > 0) core_->KeepUntilIdle(core_);
+}
 
 void State::Close() {
-  functions_.clear();
+  names_.Clear(core_->L());
   core_->RequestClose();
 }
 
@@ -93,41 +96,10 @@ void State::Require(std::string_view name) {
   frame.Run(1, 0);
 }
 
-bool State::PushByName(lua_State* L, std::string_view name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) {
-    lua_pushlstring(L, name.data(), name.size());
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    return true;
-  }
-  std::string_view path = name.substr(0, dot);
-  size_t first = path.find('.');
-  std::string_view top = path.substr(0, first);
-  lua_pushlstring(L, top.data(), top.size());
-  lua_rawget(L, LUA_GLOBALSINDEX);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    return false;
-  }
-  size_t next = first;
-  while (next != std::string_view::npos) {
-    size_t start = next + 1;
-    next = path.find('.', start);
-    std::string_view part =
-        path.substr(start, next == std::string_view::npos ? path.npos : next - start);
-    lua_pushlstring(L, part.data(), part.size());
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-    if (!lua_istable(L, -1)) {
-      lua_pop(L, 1);
-      return false;
-    }
-  }
-  std::string_view field = name.substr(dot + 1);
-  lua_pushlstring(L, field.data(), field.size());
-  lua_rawget(L, -2);
-  lua_remove(L, -2);
-  return true;
+int State::Resume(lua_State* thread, int nargs) {
+  internal::CallFrame frame(core_);
+  if (!frame.ready()) return LUA_ERRRUN;
+  return lua_resume(thread, nargs);
 }
 
 LuaFunction* State::FindFunction(std::string_view name, bool logMiss) {
@@ -135,30 +107,18 @@ LuaFunction* State::FindFunction(std::string_view name, bool logMiss) {
   lua_State* L = core_->L();
   StackGuard guard(L);
   int top = lua_gettop(L);
-  auto cached = functions_.find(name);
-  if (!PushByName(L, name) || !lua_isfunction(L, -1)) {
+  internal::NameCache::Entry& entry = names_.Find(L, name);
+  if (!internal::NameCache::Push(L, entry) || !lua_isfunction(L, -1)) {
     lua_settop(L, top);
-    if (cached != functions_.end()) functions_.erase(cached);
+    entry.function.Release();
     if (logMiss)
       core_->Write(engine::LogType::Warning, "script function not found: " + std::string(name));
     return nullptr;
   }
-  if (cached != functions_.end()) {
-    cached->second.Push(L);
-    bool same = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 1);
-    if (same) {
-      lua_pop(L, 1);
-      return &cached->second;
-    }
-  }
-  LuaFunction fresh = LuaFunction::FromStack(L, -1);
-  lua_pop(L, 1);
-  if (cached == functions_.end())
-    cached = functions_.emplace(std::string(name), std::move(fresh)).first;
-  else
-    cached->second = std::move(fresh);
-  return &cached->second;
+  if (!entry.function.Push(L) || !lua_rawequal(L, -1, -2))
+    entry.function = LuaFunction::FromStack(L, -2);
+  lua_settop(L, top);
+  return &entry.function;
 }
 
 engine::Variant State::CallFunction(std::string_view name, std::span<const engine::Variant> args) {
@@ -171,7 +131,7 @@ void State::CallFunctionNoResult(std::string_view name, std::span<const engine::
   internal::CallFrame frame(core_);
   if (!frame.ready()) return;
   lua_State* L = frame.L();
-  if (!PushByName(L, name) || !lua_isfunction(L, -1)) {
+  if (!internal::NameCache::Push(L, names_.Find(L, name)) || !lua_isfunction(L, -1)) {
     core_->Write(engine::LogType::Warning, "script function not found: " + std::string(name));
     return;  // the frame restores the stack
   }
@@ -183,9 +143,10 @@ engine::Variant State::GetObject(std::string_view name) {
   if (!core_->open()) return {};
   lua_State* L = core_->L();
   StackGuard guard(L);
-  if (!PushByName(L, name)) return {};
-  engine::Variant value = internal::ToVariant(L, -1);
-  lua_pop(L, 1);
+  int top = lua_gettop(L);
+  engine::Variant value;
+  if (internal::NameCache::Push(L, names_.Find(L, name))) value = internal::ToVariant(L, -1);
+  lua_settop(L, top);
   return value;
 }
 

@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Variant.h"
 #include "scripting/binding/LuaFunction.h"
+#include "scripting/binding/internal/NameCache.h"
 #include "scripting/binding/internal/StateCore.h"
 
 struct lua_State;
@@ -38,6 +38,9 @@ class State {
   bool IsOpen() const { return core_->open(); }
   void Close();
   int callDepth() const { return core_->depth(); }
+  // Throws ScriptError when one more nested call from C++ into Lua would pass the limit
+  // (StateCore::kMaxCallDepth); every call below checks it.
+  void CheckNesting() const { core_->CheckNesting(); }
   // Handles of this state holding a value; back at its baseline when nothing leaks.
   int liveHandles() const { return core_->liveHandles(); }
 
@@ -53,36 +56,33 @@ class State {
   // The state's `require`; throws ScriptError.
   void Require(std::string_view name);
 
-  // The function with that dotted name (see PushByName), cached per name and
-  // checked against the current value, so a reassigned function is never stale.
-  // A miss writes one log line when `logMiss` and returns null. The pointer stays
-  // valid until the next lookup of the same name or Close.
+  // Names: "Game.Init" is the field after the last "." of the table reached by the
+  // part before it, from the globals; a name whose last "." is its first character, or
+  // without one, is a global. Raw reads; each name is cut into its keys once.
+
+  // The function with that dotted name, cached per name and checked against the
+  // current value, so a reassigned function is never stale. A miss writes one log
+  // line when `logMiss` and returns null. The pointer stays valid until the next
+  // lookup of that name or Close (past NameCache::kMaxNames names, until a new name).
   LuaFunction* FindFunction(std::string_view name, bool logMiss = true);
   // Calls the named function with the arguments; returns its first result, nil
   // when it is missing (one log line). A script error throws ScriptError.
   engine::Variant CallFunction(std::string_view name, std::span<const engine::Variant> args = {});
-  // The same without a result; resolves the name afresh on every call, which is as cheap as
-  // validating a cached handle.
+  // The same without a result; reads the function afresh on every call, which is as cheap
+  // as validating a cached handle.
   void CallFunctionNoResult(std::string_view name, std::span<const engine::Variant> args = {});
   // The value with that dotted name as a host value; nil when the path or the value is missing.
   engine::Variant GetObject(std::string_view name);
 
-  // "Game.Init": the field after the last "." of the table reached by the part
-  // before it, from the globals; a name whose last "." is its first character, or
-  // without one, is a global. Raw reads. Pushes the value and returns true, or
-  // pushes nothing and returns false when a table on the path is missing.
-  static bool PushByName(lua_State* L, std::string_view name);
+  // Resumes a coroutine of this state as one running call (nested calls count, a Close
+  // waits for it); lua_resume's status, or LUA_ERRRUN without touching it once closed.
+  int Resume(lua_State* thread, int nargs);
 
   internal::StateCore& core() { return *core_; }
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
   std::shared_ptr<internal::StateCore> core_;
-  std::unordered_map<std::string, LuaFunction, NameHash, std::equal_to<>> functions_;
+  internal::NameCache names_;
 };
 
 }  // namespace binding

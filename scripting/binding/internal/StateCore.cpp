@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "scripting/binding/Boundary.h"
+#include "scripting/binding/ScriptError.h"
 #include "scripting/binding/ScriptLoader.h"
 #include "scripting/binding/Userdata.h"
 #include "scripting/binding/internal/Box.h"
@@ -56,23 +57,75 @@ return function(t, k, v)
   rawset(t, k, v)
 end)";
 
-int LoadFactory(lua_State* L, const char* code, const char* name) {
+// Pushes the function of one of this layer's own chunks.
+void LoadBuiltIn(lua_State* L, const char* code, const char* name) {
   if (luaL_loadbuffer(L, code, std::char_traits<char>::length(code), name) != 0)
     throw std::logic_error(lua_tostring(L, -1));
+}
+
+int LoadFactory(lua_State* L, const char* code, const char* name) {
+  LoadBuiltIn(L, code, name);
   return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-// Error handler of every protected call: keeps the traceback beside the message.
+// A script's finalizer (the __gc of a newproxy object) runs wherever the collector steps,
+// often inside a C API call that has no protected call around it, where an error would
+// abort the program. Each one set the ordinary way runs protected; its error is logged.
+constexpr const char* kGuardedNewproxy = R"(
+local newproxy, getmetatable, setmetatable, rawset, pcall, type, report = ...
+local guard = { __newindex = function(mt, k, v)
+  if k == "__gc" and type(v) == "function" then
+    local finalize = v
+    v = function(p)
+      local ok, err = pcall(finalize, p)
+      if not ok then report(err) end
+    end
+  end
+  rawset(mt, k, v)
+end }
+return function(base)
+  local p = newproxy(base)
+  if base == true then setmetatable(getmetatable(p), guard) end
+  return p
+end)";
+
+int ReportFinalizerError(lua_State* L) {
+  auto* core = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+  try {
+    core->Write(engine::LogType::Exception, "script finalizer failed: " + ErrorText(L, 1));
+  } catch (...) {
+    // Nothing may leave a finalizer.
+  }
+  return 0;
+}
+
+void InstallGuardedNewproxy(lua_State* L, StateCore* core) {
+  LoadBuiltIn(L, kGuardedNewproxy, "=newproxy");
+  for (const char* name : {"newproxy", "getmetatable", "setmetatable", "rawset", "pcall", "type"})
+    lua_getglobal(L, name);
+  lua_pushlightuserdata(L, core);
+  lua_pushcclosure(L, ReportFinalizerError, 1);
+  lua_call(L, 7, 1);
+  lua_setglobal(L, "newproxy");
+}
+
+// Error handler of every protected call: keeps the traceback beside the message. An
+// error crossing back from an inner call keeps the traceback taken where it began.
 int Traceback(lua_State* L) {
   auto* core = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
-  int type = lua_type(L, 1);
-  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-    lua_pushvalue(L, 1);
-  } else if (!luaL_callmeta(L, 1, "__tostring") || !lua_isstring(L, -1)) {
-    lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+  PushErrorText(L, 1);
+  size_t length = 0;
+  const char* message = lua_tolstring(L, -1, &length);
+  try {
+    if (const std::string* kept = core->CrossingTraceback({message, length})) {
+      core->lastTraceback = *kept;
+      return 1;
+    }
+  } catch (...) {
+    core->lastTraceback.clear();
+    return 1;
   }
   luaL_traceback(L, L, nullptr, 1);
-  size_t length = 0;
   const char* text = lua_tolstring(L, -1, &length);
   try {
     core->lastTraceback.assign(text, length);
@@ -147,6 +200,7 @@ StateCore::StateCore(LogFn log) : log_(std::move(log)) {
   newindexFactoryRef_ = LoadFactory(L_, kNewindexFactory, "=newindex");
   staticIndexFactoryRef_ = LoadFactory(L_, kStaticIndexFactory, "=index");
   staticNewindexFactoryRef_ = LoadFactory(L_, kStaticNewindexFactory, "=newindex");
+  InstallGuardedNewproxy(L_, this);
 }
 
 StateCore::~StateCore() { CloseNow(); }
@@ -168,12 +222,33 @@ void StateCore::RequestClose() {
   CloseNow();
 }
 
-void StateCore::LeaveCall() {
-  if (--depth_ == 0 && closePending_) CloseNow();
+void StateCore::BecomeIdle() {
+  crossingMessage_.clear();
+  crossingTraceback_.clear();
+  if (closePending_) CloseNow();
+  std::shared_ptr<StateCore> last = std::move(keepUntilIdle_);  // may destroy this record
+}
+
+void StateCore::ThrowTooDeep() {
+  throw ScriptError(
+      "script calls nested more than " + std::to_string(kMaxCallDepth) + " levels deep", "");
+}
+
+void StateCore::KeepCrossing(std::string message, std::string traceback) {
+  crossingMessage_ = std::move(message);
+  crossingTraceback_ = std::move(traceback);
+}
+
+const std::string* StateCore::CrossingTraceback(std::string_view message) const {
+  if (crossingTraceback_.empty() || message != crossingMessage_) return nullptr;
+  return &crossingTraceback_;
 }
 
 void StateCore::CloseNow() {
   if (L_ == nullptr) return;
+  // A finalizer may drop the last owner of this record (closing or reopening its host);
+  // the record stays until lua_close has returned. Empty when called from the destructor.
+  std::shared_ptr<StateCore> keep = weak_from_this().lock();
   lua_State* L = L_;
   // Handles read dead from here on; their releases become no-ops.
   L_ = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,11 +42,30 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   // Open and not waiting to close: new calls and handles may use it.
   bool open() const { return L_ != nullptr && !closePending_; }
 
-  // Closes now, or when the outermost call returns.
+  // Closes now, or when the outermost call returns. The record outlives the close even
+  // when a finalizer drops its last owner.
   void RequestClose();
-  void EnterCall() { ++depth_; }
-  void LeaveCall();
+
+  // Calls from C++ into Lua nest at most this deep; one more raises a script error, so
+  // a script that recurses through the shell cannot exhaust the C stack.
+  static constexpr int kMaxCallDepth = 200;
+  // Throws ScriptError when another nested call would pass kMaxCallDepth.
+  void CheckNesting() const {
+    if (depth_ >= kMaxCallDepth) ThrowTooDeep();
+  }
+  void EnterCall() {
+    CheckNesting();
+    ++depth_;
+  }
+  // The last call out may destroy this record (see KeepUntilIdle).
+  void LeaveCall() {
+    if (--depth_ == 0 && (closePending_ || keepUntilIdle_ || !crossingMessage_.empty()))
+      BecomeIdle();
+  }
   int depth() const { return depth_; }
+  // Its State is gone while calls run: the record keeps itself (`self`) until the
+  // outermost call has returned and the close it waited for has run.
+  void KeepUntilIdle(std::shared_ptr<StateCore> self) { keepUntilIdle_ = std::move(self); }
 
   int liveHandles() const { return liveHandles_; }
   void HandleTaken() { ++liveHandles_; }
@@ -79,13 +99,23 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   int staticIndexFactoryRef() const { return staticIndexFactoryRef_; }
   int staticNewindexFactoryRef() const { return staticNewindexFactoryRef_; }
 
-  // Set by the traceback handler just before a protected call returns its error.
+  // Set by the traceback handler just before a protected call returns its error;
+  // taken (left empty) by the call that reads it.
   std::string lastTraceback;
+  // A script error passing back into Lua through a binding function: its message as
+  // raised and the traceback taken where it began. The traceback handler of an outer
+  // call reuses it for the same message, so the error keeps one position prefix and
+  // its first traceback however many boundaries it crosses.
+  void KeepCrossing(std::string message, std::string traceback);
+  // The traceback kept for `message`, or null.
+  const std::string* CrossingTraceback(std::string_view message) const;
 
   std::shared_ptr<ScriptLoader> loader;
 
  private:
   void CloseNow();
+  void BecomeIdle();
+  [[noreturn]] static void ThrowTooDeep();
 
   lua_State* L_ = nullptr;
   LogFn log_;
@@ -97,6 +127,9 @@ class StateCore : public std::enable_shared_from_this<StateCore> {
   std::unordered_map<std::string, std::type_index> classNames_;
   std::vector<std::unique_ptr<Method>> methods_;
   std::unordered_set<std::type_index> warned_;
+  std::shared_ptr<StateCore> keepUntilIdle_;
+  std::string crossingMessage_;
+  std::string crossingTraceback_;
   int tracebackRef_ = -2;
   int identityRef_ = -2;
   int eqRef_ = -2;

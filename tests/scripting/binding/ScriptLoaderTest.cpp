@@ -7,11 +7,14 @@
 #include <fstream>
 
 #include "scripting/binding/State.h"
+#include "tests/scripting/binding/BindingTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bindingtest::Eval;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ScriptLoaderTest : public ::testing::Test {
  protected:
@@ -109,6 +112,30 @@ TEST_F(ScriptLoaderTest, DoFileAndRequireUseTheFolders) {
   EXPECT_THROW(state.Require("nomod"), binding::ScriptError);
   EXPECT_THROW(state.Require("broken"), binding::ScriptError);
   EXPECT_EQ(lua_gettop(state.L()), 0);
+}
+
+TEST_F(ScriptLoaderTest, RequireSearchesTheFoldersOnly) {
+  loader->AddSearchPath((root / "first").string());
+  Write(root / "first/inside.lua", "return 'inside'");
+  Write(root / "cwd/outside.lua", "return 'outside'");
+  struct WorkingFolder {
+    fs::path before = fs::current_path();
+    explicit WorkingFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(before); }
+  } inCwd(root / "cwd");
+  EXPECT_EQ(Eval(state, "found = require('inside')", "found").AsString(), "inside");
+  std::string message;
+  try {
+    state.Require("outside");
+  } catch (const binding::ScriptError& e) {
+    message = e.message();
+  }
+  EXPECT_THAT(message, HasSubstr("module 'outside' not found"));
+  EXPECT_THAT(message, HasSubstr("no script 'outside' in the search folders"));
+  EXPECT_THAT(message, Not(HasSubstr("./outside.lua")));
+  EXPECT_THAT(message, Not(HasSubstr(".so")));
+  // Modules opened natively are still found.
+  EXPECT_TRUE(Eval(state, "result = require('string') == string").AsBool());
 }
 
 TEST_F(ScriptLoaderTest, ByteCodeOnlyWhenAllowed) {

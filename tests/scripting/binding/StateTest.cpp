@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/binding/Class.h"
+#include "scripting/binding/internal/StateCore.h"
 #include "tests/fixtures/LogCapture.h"
 #include "tests/scripting/binding/BindingTestSupport.h"
 
@@ -118,6 +119,122 @@ TEST_F(StateTest, DestroyingTheStateDuringACallIsDeferredToo) {
   EXPECT_EQ(held.Call().AsString(), "done");
   EXPECT_EQ(owned, nullptr);
   EXPECT_FALSE(held.alive());
+}
+
+// Host.Call re-enters the state by name, as the shell's call family does.
+class NestedCallTest : public StateTest {
+ protected:
+  NestedCallTest() {
+    binding::Library(state, "", "Host").Static("Call", [this](const std::string& name) {
+      state.CallFunction(name);
+    });
+  }
+  int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(NestedCallTest, AnErrorKeepsOnePositionAndItsTracebackAcrossBoundaries) {
+  state.DoString(R"(
+    depth = 0
+    function Down()
+      depth = depth + 1
+      if depth < 6 then Host.Call('Down') else error('deep failure') end
+    end
+    function Caught()
+      local ok, err = pcall(Host.Call, 'Down')
+      caught = err
+    end
+  )");
+  try {
+    state.CallFunction("Down");
+    FAIL();
+  } catch (const binding::ScriptError& e) {
+    EXPECT_EQ(e.message(), "(string):5: deep failure");
+    // The traceback is the innermost one: it shows every level of Down.
+    EXPECT_EQ(Count(e.traceback(), "(string):5: in function"), 6) << e.traceback();
+    EXPECT_EQ(Count(e.traceback(), "stack traceback:"), 1);
+  }
+  // A script that catches it in between sees the same text.
+  state.DoString("depth = 0");
+  state.CallFunction("Caught");
+  EXPECT_EQ(state.GetObject("caught").AsString(), "(string):5: deep failure");
+  EXPECT_EQ(state.callDepth(), 0);
+}
+
+TEST_F(NestedCallTest, NestingPastTheLimitIsAScriptError) {
+  state.DoString("levels = 0 function Rec() levels = levels + 1 Host.Call('Rec') end");
+  try {
+    state.CallFunction("Rec");
+    FAIL();
+  } catch (const binding::ScriptError& e) {
+    EXPECT_EQ(e.message(), "(string):1: script calls nested more than 200 levels deep");
+    EXPECT_LT(e.traceback().size(), 4096u);
+  }
+  EXPECT_EQ(state.GetObject("levels").AsNumber(), binding::internal::StateCore::kMaxCallDepth);
+  EXPECT_EQ(state.callDepth(), 0);
+  EXPECT_TRUE(state.IsOpen());
+  EXPECT_EQ(
+      state.CallFunction("tostring", std::vector<engine::Variant>{engine::Variant(1)}).AsString(),
+      "1");
+}
+
+TEST_F(StateTest, FailingFinalizersAreLoggedWhereverTheCollectorRuns) {
+  state.DoString(R"(
+    for i = 1, 3 do
+      getmetatable(newproxy(true)).__gc = function() error('finalizer ' .. i) end
+    end
+    local object = setmetatable({}, { __tostring = function() return 'as an object' end })
+    getmetatable(newproxy(true)).__gc = function() error(object) end
+  )");
+  // Collections outside any protected call: a full one, then allocation steps.
+  lua_gc(state.L(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(logs.Count("script finalizer failed: "), 4);
+  EXPECT_EQ(logs.Count("script finalizer failed: (string):3: finalizer 2"), 1);
+  EXPECT_EQ(logs.Count("script finalizer failed: as an object"), 1);
+  state.DoString("getmetatable(newproxy(true)).__gc = function() error('stepped') end");
+  for (int i = 0; i < 200000; ++i) {
+    lua_pushstring(state.L(), std::to_string(i).c_str());
+    lua_pop(state.L(), 1);
+  }
+  EXPECT_EQ(logs.Count("stepped"), 1);
+}
+
+TEST_F(StateTest, DestroyingTheStateDuringACallByNameIsDeferred) {
+  auto owned = std::make_unique<binding::State>();
+  binding::Library(*owned, "", "Host").Static("Drop", [&] { owned.reset(); });
+  owned->DoString("function Drop() Host.Drop() dropped = true end");
+  owned->CallFunctionNoResult("Drop");
+  EXPECT_EQ(owned, nullptr);
+}
+
+TEST_F(StateTest, NamesOfEveryShapeAndAnyNumberOfThem) {
+  state.DoString(R"(
+    setmetatable(_G, { __index = function(_, k) error('strict: ' .. k) end })
+    a = { [''] = { b = function() return 'empty part' end } }
+    deep = { a = { b = { c = { d = { e = function() return 'deep' end } } } } }
+    calls = 0
+    function Count() calls = calls + 1 end
+  )");
+  EXPECT_EQ(state.CallFunction("a..b").AsString(), "empty part");
+  EXPECT_EQ(state.CallFunction("deep.a.b.c.d.e").AsString(), "deep");
+  logs.Clear();
+  EXPECT_TRUE(state.CallFunction("Undefined.Init").IsNil());  // raw reads: no strict error
+  EXPECT_EQ(logs.Count("script function not found"), 1);
+  // Far more names than the cache holds: it starts over, and stays bounded.
+  lua_State* L = state.L();
+  lua_pushboolean(L, 1);
+  int firstRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (int i = 0; i < 5000; ++i) state.CallFunctionNoResult("Missing.F" + std::to_string(i));
+  state.CallFunctionNoResult("Count");
+  lua_pushboolean(L, 1);
+  int lastRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  EXPECT_LT(lastRef - firstRef, 4 * static_cast<int>(binding::internal::NameCache::kMaxNames));
+  EXPECT_EQ(state.GetObject("calls").AsNumber(), 1);
+  EXPECT_EQ(state.CallFunction("deep.a.b.c.d.e").AsString(), "deep");
+  EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(StateTest, GetObjectFollowsDottedNames) {

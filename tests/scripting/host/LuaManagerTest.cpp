@@ -8,7 +8,8 @@
 #include "core/AppConst.h"
 #include "core/Util.h"
 #include "engine/Engine.h"
-#include "scripting/binding/ScriptError.h"
+#include "scripting/Exports.h"
+#include "scripting/binding/Binding.h"
 #include "tests/fixtures/ShellHarness.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,22 @@ class LuaManagerTest : public ::testing::Test {
   fixtures::ShellHarness h;
   fs::path root_;
   LuaManager* host_;
+};
+
+// Every opening gives the scripts the host itself as the global `lm`.
+class ScriptedHostTest : public LuaManagerTest {
+ protected:
+  ScriptedHostTest() {
+    exposed = host_;
+    host().SetExports({RegisterEngineTypes, RegisterManager, RegisterLuaManager, Expose});
+  }
+  ~ScriptedHostTest() override { exposed = nullptr; }
+
+  static void Expose(binding::State& state) {
+    binding::PushValue(state.L(), exposed);
+    lua_setglobal(state.L(), "lm");
+  }
+  static inline LuaManager* exposed = nullptr;
 };
 
 }  // namespace
@@ -230,4 +247,93 @@ TEST_F(LuaManagerTest, BeatsAndRoutines) {
   host().Close();
   h.Step();
   EXPECT_EQ(h.engine().routines().runningCount(), 0u);
+}
+
+TEST_F(ScriptedHostTest, FinalizersThatCloseOrOpenWhileTheStateClosesDoNothing) {
+  // Each finalizer asks to close and to open again while lua_close runs.
+  const char* kProxies = R"(
+    for i = 1, 3 do
+      getmetatable(newproxy(true)).__gc = function()
+        pcall(lm.Close, lm)
+        pcall(lm.Open, lm)
+        lm:CallFunctionNoReture('Game.Init')
+        print('finalized')
+      end
+    end
+    function CloseFromScript() lm:Close() end
+  )";
+  struct Case {
+    const char* name;
+    void (*close)(LuaManager&);
+    bool openAfter;
+  };
+  const Case cases[] = {
+      {"Close from the host", [](LuaManager& lm) { lm.Close(); }, false},
+      {"Close from a script", [](LuaManager& lm) { lm.CallFunctionNoReture("CloseFromScript"); },
+       false},
+      {"Open again", [](LuaManager& lm) { lm.Open(); }, true},
+      {"Release", [](LuaManager& lm) { lm.Release(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host().Open();
+    host().lua->DoString(kProxies);
+    h.logs().Clear();
+    c.close(host());
+    EXPECT_EQ(h.logs().Count("finalized"), 3);
+    EXPECT_EQ(host().IsInitLua(), c.openAfter);
+    if (c.openAfter) {
+      EXPECT_EQ(host().lua->callDepth(), 0);
+      EXPECT_EQ(host().loader->searchPatterns().size(), 2u);
+    }
+    host().Close();
+  }
+}
+
+TEST_F(ScriptedHostTest, ScriptRecursionThroughTheHostStopsAtTheNestingLimit) {
+  host().Open();
+  host().lua->DoString(
+      "levels = 0 function Rec() levels = levels + 1 lm:CallFunctionAndReture('Rec') end");
+  try {
+    host().CallFunctionNoReture("Rec");
+    FAIL();
+  } catch (const binding::ScriptError& e) {
+    EXPECT_EQ(e.message(), "(string):1: script calls nested more than 200 levels deep");
+  }
+  EXPECT_EQ(Number("levels"), binding::internal::StateCore::kMaxCallDepth);
+  // Nothing is left behind: the state runs on.
+  EXPECT_EQ(host().lua->callDepth(), 0);
+  host().lua->DoString("function Answer() return 42 end");
+  EXPECT_EQ(host().CallFunctionAndReture("Answer").AsNumber(), 42);
+}
+
+TEST_F(ScriptedHostTest, OpenAskedFromAScriptStartsTheNewState) {
+  WriteFile(fs::path(data()) / "Beats.lua",
+            "frames = 0 function FrameBeat() frames = frames + 1 end");
+  struct Case {
+    const char* name;
+    void (*restart)(LuaManager&, fixtures::ShellHarness&);
+  };
+  const Case cases[] = {
+      {"from a call",
+       [](LuaManager& lm, fixtures::ShellHarness&) { lm.CallFunctionNoReture("Restart"); }},
+      {"from a beat", [](LuaManager&, fixtures::ShellHarness& h) { h.Step(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host().Open();
+    host().lua->DoString(R"(
+      function Restart() lm:Open() end
+      function FrameBeat() lm:Open() end  -- a restart from inside a beat
+    )");
+    c.restart(host(), h);
+    ASSERT_TRUE(host().IsInitLua());
+    EXPECT_TRUE(host().GetObject("Restart").IsNil());  // a new state
+    EXPECT_EQ(host().loader->searchPatterns(),
+              (std::vector<std::string>{data() + "?.lua", data() + "Common/Lua/lua/?.lua"}));
+    host().DoFile("Beats");
+    h.Step(3);
+    EXPECT_EQ(Number("frames"), 3);
+    EXPECT_EQ(h.scene().Find("GameManager")->GetComponents<Norvane::LuaLooper>().size(), 1u);
+  }
 }
