@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/io/AtomicFile.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ TEST(KeyValueFileTest, ReadTable) {
       {"utf-32 le bom", "\xFF\xFE\0\0k\0\0\0-\0\0\0v\0\0\0"s, {{"k", "v"}}, nullptr},
       {"utf-32 be bom", "\0\0\xFE\xFF\0\0\0k\0\0\0-\0\0\0v"s, {{"k", "v"}}, nullptr},
   };
-  auto dir = std::filesystem::temp_directory_path() / "kv-test";
-  std::filesystem::create_directories(dir);
+  fixtures::TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto file = dir / "Config.txt";
@@ -60,11 +61,11 @@ TEST(KeyValueFileTest, ReadTable) {
   }
   KeyValueTable table;
   EXPECT_THROW(KeyValueFile::ReadInto(dir / "missing.txt", table), KeyValueFileError);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(KeyValueFileTest, WriteRoundTripKeepsOrderAndAbsentValues) {
-  auto file = std::filesystem::temp_directory_path() / "kv-write.txt";
+  fixtures::TempDir temp;
+  auto file = temp.path() / "kv-write.txt";
   KeyValueTable table;
   table.Set("b", "1");
   table.Set("a", std::nullopt);
@@ -76,5 +77,4 @@ TEST(KeyValueFileTest, WriteRoundTripKeepsOrderAndAbsentValues) {
   EXPECT_EQ(back.entries(), (Entries{{"b", "2"}, {"a", ""}}));
   KeyValueFile::Write(file, KeyValueTable{});
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
-  std::filesystem::remove(file);
 }

@@ -19,6 +19,7 @@
 #include "startup/PanelComponents.h"
 #include "startup/UIManager.h"
 #include "tests/fixtures/FrameHarness.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ class ExtractionRetryTest : public ::testing::Test {
   }
 
   fixtures::FrameHarness h;
-  fs::path dir_ = fs::temp_directory_path() / "extraction-retry-test";
+  fixtures::TempDir temp_{"extraction-retry-"};
+  fs::path dir_ = temp_.path();
   MessageBoxCsCtrl* box_ = nullptr;
 };
 
