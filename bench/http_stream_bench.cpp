@@ -6,6 +6,8 @@
 // for 3 s of a 2 GiB body; then the best of three of each run and the ratios to curl.
 //
 // usage: http_stream_bench [--mib N]   (default 512)
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,13 @@ double CurlOnce(const std::string& url) {
   return Seconds(Clock::now() - start);
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long ResidentKib() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -84,10 +93,15 @@ long GrowthWhilePaused(const std::string& url) {
   settings.maxBodyBytes = uint64_t{4} << 30;
   const long before = ResidentKib();
   auto request = client.Get(url, {}, settings);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double cpuBefore = CpuSeconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const double cpu = CpuSeconds() - cpuBefore;
   const long grown = ResidentKib() - before;
-  std::printf("  main thread paused 3 s in a 2 GiB stream: %llu bytes queued,",
-              static_cast<unsigned long long>(request->queuedBytes()));
+  std::printf(
+      "  main thread paused 3 s in a 2 GiB stream: %llu bytes queued, %.3f s CPU in "
+      "the last 2.5 s,",
+      static_cast<unsigned long long>(request->queuedBytes()), cpu);
   request->Cancel();
   return grown;
 }

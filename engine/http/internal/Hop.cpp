@@ -183,14 +183,13 @@ std::optional<std::string> Hop::CheckTime(TimePoint now) {
 }
 
 void Hop::ResumeIfRoom(TimePoint now) {
-  if (!paused_ || !spec_.channel->CanResume()) return;
+  if (!paused_ || !spec_.channel->ResumeIfRoom()) return;
   // The time the consumer held the transfer up is nobody's stall.
   const auto held = now - pausedSince_;
   pausedTotal_ += held;
   lastProgress_ += held;
   windowStart_ += held;
   paused_ = false;
-  spec_.channel->SetPaused(false);
   curl_easy_pause(easy_.get(), CURLPAUSE_CONT);  // may hand the held bytes over at once
 }
 
@@ -267,11 +266,10 @@ size_t Hop::OnBody(char* data, size_t size, size_t count, void* user) {
   auto& self = *static_cast<Hop*>(user);
   const size_t n = size * count;
   if (!self.headersFinal_ && !self.OnHeaderBlockEnd()) return 0;
-  if (self.streaming() && !self.discard_ && self.spec_.channel->Full()) {
+  if (self.streaming() && !self.discard_ && self.spec_.channel->PauseIfFull()) {
     // libcurl hands these bytes over again on resume.
     self.paused_ = true;
     self.pausedSince_ = self.clock_.Now();
-    self.spec_.channel->SetPaused(true);
     return CURL_WRITEFUNC_PAUSE;
   }
   self.bodyBytes_ += n;

@@ -16,9 +16,11 @@ namespace engine::http::internal {
 
 namespace {
 
-// The longest the worker sleeps; also how often the time-outs and back-off waits are
-// looked at.
+// The longest the worker sleeps, so time-outs and back-off waits are looked at this often
+// at least.
 constexpr int kPollMilliseconds = 100;
+// And at most this often: a busy worker wakes far more often than any time-out needs.
+constexpr auto kTimeCheckInterval = std::chrono::milliseconds(20);
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -125,7 +127,8 @@ void HttpWorker::Run() {
     int running = 0;
     curl_multi_perform(multi_, &running);
     ReapFinished();
-    Tick();
+    ResumePaused();
+    CheckTimes();
     StartQueued();
     curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
   }
@@ -168,7 +171,7 @@ void HttpWorker::Execute(Command& command) {
 }
 
 void HttpWorker::StartQueued() {
-  while (active_ < maxActive_ && !queued_.empty()) {
+  while (static_cast<int>(active_.size()) < maxActive_ && !queued_.empty()) {
     const uint64_t id = queued_.front();
     queued_.pop_front();
     auto it = jobs_.find(id);
@@ -191,36 +194,38 @@ void HttpWorker::StartHop(Job& job) {
     return;
   }
   job.state = Job::State::Running;
-  ++active_;
+  active_.push_back(&job);
 }
 
-void HttpWorker::Tick() {
+void HttpWorker::ResumePaused() {
   const auto now = clock_->Now();
-  std::vector<Job*> due;
-  for (auto& [id, job] : jobs_) {
-    if (job->state == Job::State::Running || job->state == Job::State::WaitingToRetry) {
-      due.push_back(job.get());
-    }
-  }
-  for (Job* job : due) {
-    if (job->state == Job::State::WaitingToRetry) {
-      if (now >= job->retryAt) {
-        job->state = Job::State::Queued;
-        queued_.push_back(job->id);
-      }
-      continue;
-    }
+  for (Job* job : active_) job->hop->ResumeIfRoom(now);
+}
+
+void HttpWorker::CheckTimes() {
+  const auto real = std::chrono::steady_clock::now();
+  if (real - lastTimeCheck_ < kTimeCheckInterval) return;
+  lastTimeCheck_ = real;
+  const auto now = clock_->Now();
+  std::vector<std::pair<Job*, std::string>> failed;
+  for (Job* job : active_) {
     Hop& hop = *job->hop;
-    hop.ResumeIfRoom(now);
     std::optional<std::string> failure = hop.CheckTime(now);
     const auto limit = job->spec.settings.attemptTimeout;
     if (!failure && limit.count() > 0 &&
         now - job->attemptStarted - job->pausedBefore - hop.PausedFor(now) > limit) {
       failure = fmt::format("no complete answer within {} ms", limit.count());
     }
-    if (failure) {
-      DetachHop(*job);
-      FailAttempt(*job, std::move(*failure), true);
+    if (failure) failed.emplace_back(job, std::move(*failure));
+  }
+  for (auto& [job, failure] : failed) {
+    DetachHop(*job);
+    FailAttempt(*job, std::move(failure), true);
+  }
+  for (auto& [id, job] : jobs_) {
+    if (job->state == Job::State::WaitingToRetry && now >= job->retryAt) {
+      job->state = Job::State::Queued;
+      queued_.push_back(id);
     }
   }
 }
@@ -245,7 +250,7 @@ void HttpWorker::DetachHop(Job& job) {
   job.shown = job.shown || job.hop->shown();
   job.status = job.hop->FinalStatus();
   job.hop.reset();
-  --active_;
+  std::erase(active_, &job);
 }
 
 void HttpWorker::EndHop(Job& job, HopEnd end) {

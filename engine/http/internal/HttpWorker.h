@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -60,7 +61,8 @@ class HttpWorker {
   void Execute(Command& command);
   void StartQueued();
   void StartHop(Job& job);
-  void Tick();
+  void ResumePaused();
+  void CheckTimes();
   void ReapFinished();
   // Takes the hop out of libcurl; returns how it ended.
   void EndHop(Job& job, HopEnd end);
@@ -85,7 +87,8 @@ class HttpWorker {
   // Worker thread only.
   std::unordered_map<uint64_t, std::unique_ptr<Job>> jobs_;
   std::deque<uint64_t> queued_;  // waiting for a free slot, in order
-  int active_ = 0;
+  std::vector<Job*> active_;     // with a hop in libcurl
+  std::chrono::steady_clock::time_point lastTimeCheck_{};
 
   std::thread thread_;  // last: starts once everything above exists
 };

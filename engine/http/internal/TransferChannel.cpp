@@ -35,19 +35,18 @@ void TransferChannel::Send(TransferEvent event) {
   if (post) mainThread_.Post([self = shared_from_this()] { self->Drain(); });
 }
 
-bool TransferChannel::Full() const {
+bool TransferChannel::PauseIfFull() {
   std::lock_guard lock(mutex_);
-  return queuedBytes_ >= maxQueuedBytes_;
+  if (queuedBytes_ < maxQueuedBytes_) return false;
+  paused_ = true;
+  return true;
 }
 
-void TransferChannel::SetPaused(bool paused) {
+bool TransferChannel::ResumeIfRoom() {
   std::lock_guard lock(mutex_);
-  paused_ = paused;
-}
-
-bool TransferChannel::CanResume() const {
-  std::lock_guard lock(mutex_);
-  return queuedBytes_ <= maxQueuedBytes_ / 2;
+  if (queuedBytes_ > maxQueuedBytes_ / 2) return false;
+  paused_ = false;
+  return true;
 }
 
 uint64_t TransferChannel::QueuedBytes() const {

@@ -39,10 +39,11 @@ class TransferChannel : public std::enable_shared_from_this<TransferChannel> {
   // Worker (the wakeup is set before the first event).
   void SetWakeup(std::shared_ptr<WorkerWakeup> wakeup);
   void Send(TransferEvent event);
-  bool Full() const;
-  // The transfer is paused until CanResume.
-  void SetPaused(bool paused);
-  bool CanResume() const;
+  // When the body bytes waiting reach the mark: notes the transfer as paused (so the
+  // main thread wakes the worker once it has taken them) and returns true.
+  bool PauseIfFull();
+  // Room again: notes the transfer as going on and returns true.
+  bool ResumeIfRoom();
 
   // Any thread: body bytes sent and not yet taken by the main thread.
   uint64_t QueuedBytes() const;

@@ -438,6 +438,17 @@ TEST_F(HttpServiceTest, RequestsBeyondTheTransferLimitWaitTheirTurn) {
   EXPECT_EQ(failed, 0) << anError;
 }
 
+TEST_F(HttpServiceTest, ConnectingTakesNoLongerThanTheConnectTimeOut) {
+  http_test::UnansweredPort unanswered;
+  HttpSettings settings;
+  settings.connectTimeout = 300ms;
+  auto service = MakeService(settings);
+  auto request = service->Get(unanswered.Url());
+  ASSERT_TRUE(StepUntil(
+      harness, [&] { return request->IsDone(); }, 5000));
+  EXPECT_NE(request->error().find("Timeout was reached"), std::string::npos) << request->error();
+}
+
 TEST_F(HttpServiceTest, HttpsIsVerifiedAndNeverRedirectedToHttp) {
   HttpTestServer plain;
   plain.ServeBytes("/ok", "plain");
