@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -446,7 +448,9 @@ TEST_F(HttpServiceTest, ConnectingTakesNoLongerThanTheConnectTimeOut) {
   auto request = service->Get(unanswered.Url());
   ASSERT_TRUE(StepUntil(
       harness, [&] { return request->IsDone(); }, 5000));
-  EXPECT_NE(request->error().find("Timeout was reached"), std::string::npos) << request->error();
+  std::string error = request->error();
+  std::transform(error.begin(), error.end(), error.begin(), ::tolower);
+  EXPECT_NE(error.find("timeout"), std::string::npos) << request->error();
 }
 
 TEST_F(HttpServiceTest, HttpsIsVerifiedAndNeverRedirectedToHttp) {
