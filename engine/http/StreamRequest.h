@@ -31,8 +31,9 @@ struct StreamHandlers {
   // delivered is void (bytesReceived starts again from 0). Also runs when nothing of it
   // was shown, so a caller's own stall watch can wait.
   std::function<void(StreamRequest&, const std::string& reason)> onRetry;
-  // The body arrived whole. Returns "" to accept it, or why it is wrong: the attempt then
-  // fails as a transient failure (retried like a body cut short).
+  // The body of a 2xx answer arrived whole. Returns "" to accept it, or why it is wrong:
+  // the attempt then fails as a transient failure (retried like a body cut short). Other
+  // statuses finish without it, for the caller to judge.
   std::function<std::string(StreamRequest&)> onVerify;
 };
 

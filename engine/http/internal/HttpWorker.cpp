@@ -266,7 +266,8 @@ void HttpWorker::EndHop(Job& job, HopEnd end) {
       event.status = end.status;
       event.statusLine = std::move(end.statusLine);
       event.transportOk = true;
-      if (job.spec.mode == TransferSpec::Mode::Stream && job.spec.verified) {
+      const bool success = end.status >= 200 && end.status <= 299;
+      if (job.spec.mode == TransferSpec::Mode::Stream && job.spec.verified && success) {
         event.kind = TransferEvent::Kind::BodyEnd;
         job.spec.channel->Send(std::move(event));
         job.state = Job::State::AwaitingVerdict;

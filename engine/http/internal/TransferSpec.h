@@ -25,7 +25,8 @@ struct TransferSpec {
   std::shared_ptr<TransferChannel> channel;  // network requests: the way to the target
   // The target can take a new attempt after it was shown part of a failed one.
   bool restartable = false;
-  // The target judges a complete body before it counts (BodyEnd, then Accept or Reject).
+  // The target judges a complete 2xx body before it counts (BodyEnd, then Accept or
+  // Reject).
   bool verified = false;
 };
 
