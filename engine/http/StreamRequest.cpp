@@ -1,5 +1,6 @@
 #include "engine/http/StreamRequest.h"
 
+#include "engine/http/HttpSettings.h"
 #include "engine/http/internal/HttpWorker.h"
 #include "engine/http/internal/TransferChannel.h"
 
@@ -51,8 +52,13 @@ void StreamRequest::Deliver(internal::TransferEvent event) {
       if (handlers_.onHeaders) handlers_.onHeaders(*this);
       break;
     case Kind::Chunk:
-      bytesReceived_ += event.bytes.size();
-      if (handlers_.onChunk) handlers_.onChunk(*this, event.bytes);
+      for (size_t offset = 0; offset < event.bytes.size() && !finished_;
+           offset += kStreamChunkBytes) {
+        const std::string_view chunk =
+            std::string_view(event.bytes).substr(offset, kStreamChunkBytes);
+        bytesReceived_ += chunk.size();
+        if (handlers_.onChunk) handlers_.onChunk(*this, chunk);
+      }
       break;
     case Kind::Retry:
       attempt_ = event.attempt;

@@ -295,12 +295,11 @@ size_t Hop::TakeBody(char* data, size_t n) {
     body_.append(data, n);
     return n;
   }
-  for (size_t offset = 0; offset < n; offset += kStreamChunkBytes) {
-    TransferEvent event;
-    event.kind = TransferEvent::Kind::Chunk;
-    event.bytes.assign(data + offset, std::min(kStreamChunkBytes, n - offset));
-    spec_.channel->Send(std::move(event));
-  }
+  // One event per read; the target hands it on in chunks of at most kStreamChunkBytes.
+  TransferEvent event;
+  event.kind = TransferEvent::Kind::Chunk;
+  event.bytes.assign(data, n);
+  spec_.channel->Send(std::move(event));
   shown_ = true;
   return n;
 }
