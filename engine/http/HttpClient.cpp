@@ -11,7 +11,9 @@ namespace engine::http {
 HttpClient::HttpClient(HttpService& service) : HttpClient(service, service.settings()) {}
 
 HttpClient::HttpClient(HttpService& service, HttpSettings settings)
-    : worker_(service.worker()), settings_(settings) {}
+    : mainThread_(service.mainThread()),
+      worker_(service.worker()),
+      settings_(std::move(settings)) {}
 
 HttpClient::~HttpClient() { CancelAll(); }
 
@@ -24,20 +26,36 @@ void HttpClient::CancelAll() {
 }
 
 std::shared_ptr<StreamRequest> HttpClient::Get(std::string url, StreamHandlers handlers) {
-  return Send(std::move(url), false, {}, {}, std::move(handlers));
+  return Send(std::move(url), false, {}, {}, std::move(handlers), settings_);
+}
+
+std::shared_ptr<StreamRequest> HttpClient::Get(std::string url, StreamHandlers handlers,
+                                               const HttpSettings& settings) {
+  return Send(std::move(url), false, {}, {}, std::move(handlers), settings);
 }
 
 std::shared_ptr<StreamRequest> HttpClient::Post(std::string url, std::string body,
                                                 std::string contentType, StreamHandlers handlers) {
-  return Send(std::move(url), true, std::move(body), std::move(contentType), std::move(handlers));
+  return Post(std::move(url), std::move(body), std::move(contentType), std::move(handlers),
+              settings_);
+}
+
+std::shared_ptr<StreamRequest> HttpClient::Post(std::string url, std::string body,
+                                                std::string contentType, StreamHandlers handlers,
+                                                const HttpSettings& settings) {
+  return Send(std::move(url), true, std::move(body), std::move(contentType), std::move(handlers),
+              settings);
 }
 
 std::shared_ptr<StreamRequest> HttpClient::Send(std::string url, bool post, std::string body,
-                                                std::string contentType, StreamHandlers handlers) {
+                                                std::string contentType, StreamHandlers handlers,
+                                                const HttpSettings& settings) {
   std::erase_if(inFlight_, [](const std::weak_ptr<StreamRequest>& weak) {
     auto request = weak.lock();
     return !request || request->finished();
   });
+  const bool restartable = static_cast<bool>(handlers.onRetry);
+  const bool verified = static_cast<bool>(handlers.onVerify);
   auto request =
       std::make_shared<StreamRequest>(StreamRequest::Key{}, std::move(handlers), worker_);
   auto worker = worker_.lock();
@@ -55,8 +73,13 @@ std::shared_ptr<StreamRequest> HttpClient::Send(std::string url, bool post, std:
   spec.post = post;
   spec.body = std::move(body);
   spec.contentType = std::move(contentType);
-  spec.settings = settings_;
+  spec.settings = settings;
   spec.target = request;
+  spec.restartable = restartable;
+  spec.verified = verified;
+  spec.channel =
+      std::make_shared<internal::TransferChannel>(mainThread_, request, settings.maxQueuedBytes);
+  request->channel_ = spec.channel;
   request->transferId_ = worker->Submit(std::move(spec));
   inFlight_.push_back(request);
   return request;

@@ -7,8 +7,12 @@
 
 namespace engine::http {
 
-HttpService::HttpService(MainThreadQueue& mainThread, HttpSettings settings)
-    : settings_(settings), worker_(std::make_shared<internal::HttpWorker>(mainThread)) {}
+HttpService::HttpService(MainThreadQueue& mainThread, HttpSettings settings,
+                         HttpServiceOptions options)
+    : mainThread_(mainThread),
+      settings_(std::move(settings)),
+      worker_(std::make_shared<internal::HttpWorker>(mainThread, std::move(options.clock),
+                                                     options.maxConcurrentTransfers)) {}
 
 HttpService::~HttpService() {
   for (auto& weak : inFlight_) {
@@ -18,6 +22,10 @@ HttpService::~HttpService() {
 }
 
 std::shared_ptr<WebRequest> HttpService::Get(std::string url) {
+  return Get(std::move(url), settings_);
+}
+
+std::shared_ptr<WebRequest> HttpService::Get(std::string url, const HttpSettings& settings) {
   std::erase_if(inFlight_, [](const std::weak_ptr<WebRequest>& weak) {
     auto request = weak.lock();
     return !request || request->IsDone();
@@ -30,8 +38,13 @@ std::shared_ptr<WebRequest> HttpService::Get(std::string url) {
   }
   internal::TransferSpec spec;
   spec.url = std::move(url);
-  if (route.kind == internal::UrlRoute::Kind::LocalFile) spec.localFile = std::move(route.file);
-  spec.settings = settings_;
+  if (route.kind == internal::UrlRoute::Kind::LocalFile) {
+    spec.localFile = std::move(route.file);
+  } else {
+    spec.channel =
+        std::make_shared<internal::TransferChannel>(mainThread_, request, settings.maxQueuedBytes);
+  }
+  spec.settings = settings;
   spec.target = request;
   request->transferId_ = worker_->Submit(std::move(spec));
   inFlight_.push_back(request);

@@ -31,7 +31,9 @@ void WebRequest::Fail(std::string error) {
 }
 
 void WebRequest::Deliver(internal::TransferEvent event) {
-  if (done_ || event.kind != internal::TransferEvent::Kind::Finished) return;
+  if (done_) return;
+  if (event.kind == internal::TransferEvent::Kind::Retry) attempts_ = event.attempt;
+  if (event.kind != internal::TransferEvent::Kind::Finished) return;
   responseCode_ = event.status;
   bytes_ = std::move(event.bytes);
   if (!event.transportOk) {

@@ -36,10 +36,12 @@ class WebRequest final : public AsyncOperation, public internal::TransferTarget 
   // Why it failed: the transfer's error, the status line of an error status, or the
   // local file's problem. Empty when it succeeded.
   const std::string& error() const { return error_; }
-  // The body as received (also the body of an error status).
+  // The body as received (also the body of an error status); empty when it failed.
   const std::string& bytes() const { return bytes_; }
   // The body decoded as text (byte-order mark honoured).
   std::string text() const;
+  // Attempts made so far (retries of transient failures included).
+  int attempts() const { return attempts_; }
 
   // Ends the request now as failed; nothing it would still have reported arrives.
   void Cancel();
@@ -60,6 +62,7 @@ class WebRequest final : public AsyncOperation, public internal::TransferTarget 
   bool done_ = false;
   bool succeeded_ = false;
   long responseCode_ = 0;
+  int attempts_ = 1;
   std::string error_;
   std::string bytes_;
 };

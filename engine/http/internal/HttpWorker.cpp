@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/http/internal/Hop.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/TextFile.h"
 
@@ -16,20 +17,11 @@ namespace engine::http::internal {
 
 namespace {
 
-// The longest the worker sleeps; also how often idle transfers get their progress check.
+// The longest the worker sleeps, so time-outs and back-off waits are looked at this often
+// at least.
 constexpr int kPollMilliseconds = 100;
-
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-std::string_view TrimLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  return line;
-}
+// And at most this often: a busy worker wakes far more often than any time-out needs.
+constexpr auto kTimeCheckInterval = std::chrono::milliseconds(20);
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -38,6 +30,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
                   std::tolower(static_cast<unsigned char>(b));
          });
 }
+
+bool IsHttps(std::string_view url) { return StartsWithNoCase(url, "https://"); }
 
 void Post(MainThreadQueue& queue, const std::weak_ptr<TransferTarget>& target,
           TransferEvent event) {
@@ -48,117 +42,34 @@ void Post(MainThreadQueue& queue, const std::weak_ptr<TransferTarget>& target,
 
 }  // namespace
 
-struct HttpWorker::Transfer {
+// One request across its attempts and redirects.
+struct HttpWorker::Job {
+  enum class State { Queued, Running, WaitingToRetry, AwaitingVerdict };
+
   uint64_t id = 0;
   TransferSpec spec;
-  MainThreadQueue* mainThread = nullptr;
-  std::unique_ptr<CURL, EasyDeleter> easy;
-  std::unique_ptr<curl_slist, ListDeleter> headers;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  std::string failure;  // our own reason for stopping the transfer
-  std::string statusLine;
-  std::string body;
-  bool blockHasLocation = false;
-  bool headersFinal = false;
-  std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
-  curl_off_t lastMoved = 0;
-
-  bool streaming() const { return spec.mode == TransferSpec::Mode::Stream; }
-
-  long Status() const {
-    long status = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    return status;
-  }
-
-  // A header block has ended. Interim answers (1xx) and redirects that will be followed
-  // are skipped; the first other block is the response. Returns false to stop the transfer.
-  bool OnHeaderBlockEnd() {
-    long status = Status();
-    if (status < 200) return true;
-    if (status >= 300 && status < 400 && status != 304 && blockHasLocation) return true;
-    headersFinal = true;
-    curl_off_t length = -1;
-    curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (!streaming()) {
-      if (length > 0 && static_cast<uint64_t>(length) > spec.settings.maxBodyBytes) {
-        failure = fmt::format("response body of {} bytes is larger than the limit of {} bytes",
-                              length, spec.settings.maxBodyBytes);
-        return false;
-      }
-      return true;
-    }
-    TransferEvent event;
-    event.kind = TransferEvent::Kind::Headers;
-    event.status = status;
-    event.contentLength = length;
-    event.statusLine = statusLine;
-    Post(*mainThread, spec.target, std::move(event));
-    return true;
-  }
-
-  // Fails the transfer once nothing has moved for the no-progress time-out. Time spent
-  // connecting is the connect time-out's business.
-  static int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
-    auto& self = *static_cast<Transfer*>(user);
-    const auto now = std::chrono::steady_clock::now();
-    curl_off_t connectTime = 0;
-    curl_easy_getinfo(self.easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
-    if (connectTime == 0 || received + sent != self.lastMoved) {
-      self.lastMoved = received + sent;
-      self.lastProgress = now;
-      return 0;
-    }
-    const auto limit = self.spec.settings.noProgressTimeout;
-    if (limit.count() > 0 && now - self.lastProgress > limit) {
-      self.failure = fmt::format("no data moved for {} ms", limit.count());
-      return 1;
-    }
-    return 0;
-  }
-
-  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto& self = *static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    self.lastProgress = std::chrono::steady_clock::now();
-    std::string_view line(data, n);
-    if (line.starts_with("HTTP/")) {
-      self.statusLine = TrimLineEnd(line);
-      self.blockHasLocation = false;
-    } else if (StartsWithNoCase(line, "location:")) {
-      self.blockHasLocation = true;
-    } else if (TrimLineEnd(line).empty()) {
-      if (!self.OnHeaderBlockEnd()) return 0;
-    }
-    return n;
-  }
-
-  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto& self = *static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    if (!self.headersFinal && !self.OnHeaderBlockEnd()) return 0;
-    if (!self.streaming()) {
-      if (self.body.size() + n > self.spec.settings.maxBodyBytes) {
-        self.failure = fmt::format("response body is larger than the limit of {} bytes",
-                                   self.spec.settings.maxBodyBytes);
-        return 0;
-      }
-      self.body.append(data, n);
-      return n;
-    }
-    for (size_t offset = 0; offset < n; offset += kStreamChunkBytes) {
-      TransferEvent event;
-      event.kind = TransferEvent::Kind::Chunk;
-      event.bytes.assign(data + offset, std::min(kStreamChunkBytes, n - offset));
-      Post(*self.mainThread, self.spec.target, std::move(event));
-    }
-    return n;
-  }
+  State state = State::Queued;
+  std::string url;  // of the current hop
+  bool post = false;
+  int attempt = 1;
+  int redirects = 0;
+  bool shown = false;  // this attempt showed the target headers or a chunk
+  long status = 0;     // of the last response whose headers arrived
+  HttpClock::TimePoint attemptStarted{};
+  std::chrono::nanoseconds pausedBefore{0};  // paused in earlier hops of this attempt
+  HttpClock::TimePoint retryAt{};
+  std::unique_ptr<Hop> hop;
 };
 
-HttpWorker::HttpWorker(MainThreadQueue& mainThread) : mainThread_(mainThread) {
+HttpWorker::HttpWorker(MainThreadQueue& mainThread, std::shared_ptr<const HttpClock> clock,
+                       int maxActive)
+    : mainThread_(mainThread),
+      clock_(clock ? std::move(clock) : std::make_shared<SteadyHttpClock>()),
+      maxActive_(std::max(1, maxActive)) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();
+  curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(maxActive_));
+  wakeup_ = std::make_shared<WorkerWakeup>(multi_);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -169,6 +80,7 @@ HttpWorker::~HttpWorker() {
   }
   if (multi_) curl_multi_wakeup(multi_);
   if (thread_.joinable()) thread_.join();
+  wakeup_->Close();
   if (multi_) curl_multi_cleanup(multi_);
   curl_global_cleanup();
 }
@@ -179,11 +91,20 @@ uint64_t HttpWorker::Submit(TransferSpec spec) {
     std::lock_guard lock(mutex_);
     id = nextId_++;
   }
-  Push(Command{id, std::move(spec)});
+  Command command;
+  command.id = id;
+  command.start = std::move(spec);
+  Push(std::move(command));
   return id;
 }
 
-void HttpWorker::Cancel(uint64_t id) { Push(Command{id, std::nullopt}); }
+void HttpWorker::Cancel(uint64_t id) { Push(Command{Command::Kind::Cancel, id, {}, {}}); }
+
+void HttpWorker::Accept(uint64_t id) { Push(Command{Command::Kind::Accept, id, {}, {}}); }
+
+void HttpWorker::Reject(uint64_t id, std::string reason) {
+  Push(Command{Command::Kind::Reject, id, {}, std::move(reason)});
+}
 
 void HttpWorker::Push(Command command) {
   {
@@ -203,76 +124,221 @@ void HttpWorker::Run() {
       commands.swap(commands_);
     }
     for (Command& command : commands) Execute(command);
+    StartQueued();
     int running = 0;
     curl_multi_perform(multi_, &running);
     ReapFinished();
+    ResumePaused();
+    CheckTimes();
+    StartQueued();
     curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
   }
   std::vector<uint64_t> ids;
-  for (auto& [id, transfer] : transfers_) ids.push_back(id);
+  for (auto& [id, job] : jobs_) ids.push_back(id);
   for (uint64_t id : ids) Drop(id);
 }
 
 void HttpWorker::Execute(Command& command) {
-  if (!command.start) {
-    Drop(command.id);
-  } else if (command.start->localFile) {
-    ServeLocalFile(*command.start);
-  } else {
-    StartTransfer(command.id, std::move(*command.start));
+  switch (command.kind) {
+    case Command::Kind::Start:
+      if (command.start->localFile) {
+        ServeLocalFile(*command.start);
+      } else {
+        auto job = std::make_unique<Job>();
+        job->id = command.id;
+        job->spec = std::move(*command.start);
+        job->spec.channel->SetWakeup(wakeup_);
+        job->url = job->spec.url;
+        job->post = job->spec.post;
+        jobs_.emplace(job->id, std::move(job));
+        queued_.push_back(command.id);
+      }
+      break;
+    case Command::Kind::Cancel:
+      Drop(command.id);
+      break;
+    case Command::Kind::Accept:
+    case Command::Kind::Reject: {
+      auto it = jobs_.find(command.id);
+      if (it == jobs_.end() || it->second->state != Job::State::AwaitingVerdict) break;
+      if (command.kind == Command::Kind::Accept) {
+        jobs_.erase(it);
+      } else {
+        FailAttempt(*it->second, std::move(command.reason), true);
+      }
+      break;
+    }
   }
 }
 
-void HttpWorker::StartTransfer(uint64_t id, TransferSpec spec) {
-  auto transfer = std::make_unique<Transfer>();
-  transfer->id = id;
-  transfer->spec = std::move(spec);
-  transfer->mainThread = &mainThread_;
-  transfer->easy.reset(curl_easy_init());
-  CURL* easy = transfer->easy.get();
-  if (!easy) {
-    TransferEvent event;
-    event.error = "could not create an HTTP transfer";
-    Post(mainThread_, transfer->spec.target, std::move(event));
-    return;
+void HttpWorker::StartQueued() {
+  while (static_cast<int>(active_.size()) < maxActive_ && !queued_.empty()) {
+    const uint64_t id = queued_.front();
+    queued_.pop_front();
+    auto it = jobs_.find(id);
+    if (it == jobs_.end() || it->second->state != Job::State::Queued) continue;
+    it->second->attemptStarted = clock_->Now();
+    StartHop(*it->second);
   }
-  const TransferSpec& s = transfer->spec;
-  curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(s.settings.maxRedirects));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(s.settings.connectTimeout.count()));
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  if (transfer->streaming()) {
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kStreamChunkBytes));
-  }
-  if (s.post) {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.body.data());
-    if (!s.contentType.empty()) {
-      std::string header = "Content-Type: " + s.contentType;
-      transfer->headers.reset(curl_slist_append(nullptr, header.c_str()));
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get());
-    }
-  }
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-  if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+}
+
+void HttpWorker::StartHop(Job& job) {
+  // Nothing of this attempt has been shown yet (earlier hops were redirects), so a server
+  // error can still be retried out of sight.
+  const bool retryServerErrors = job.attempt <= job.spec.settings.retry.retries;
+  job.hop = std::make_unique<Hop>(job.spec, job.url, job.post, *clock_, retryServerErrors);
+  if (!job.hop->Open(&job) || curl_multi_add_handle(multi_, job.hop->easy()) != CURLM_OK) {
+    job.hop.reset();
     TransferEvent event;
     event.error = "could not start the HTTP transfer";
-    Post(mainThread_, transfer->spec.target, std::move(event));
+    Finish(job, std::move(event));
     return;
   }
-  transfers_.emplace(id, std::move(transfer));
+  job.state = Job::State::Running;
+  active_.push_back(&job);
+}
+
+void HttpWorker::ResumePaused() {
+  const auto now = clock_->Now();
+  for (Job* job : active_) job->hop->ResumeIfRoom(now);
+}
+
+void HttpWorker::CheckTimes() {
+  const auto real = std::chrono::steady_clock::now();
+  if (real - lastTimeCheck_ < kTimeCheckInterval) return;
+  lastTimeCheck_ = real;
+  const auto now = clock_->Now();
+  std::vector<std::pair<Job*, std::string>> failed;
+  for (Job* job : active_) {
+    Hop& hop = *job->hop;
+    std::optional<std::string> failure = hop.CheckTime(now);
+    const auto limit = job->spec.settings.attemptTimeout;
+    if (!failure && limit.count() > 0 &&
+        now - job->attemptStarted - job->pausedBefore - hop.PausedFor(now) > limit) {
+      failure = fmt::format("no complete answer within {} ms", limit.count());
+    }
+    if (failure) failed.emplace_back(job, std::move(*failure));
+  }
+  for (auto& [job, failure] : failed) {
+    DetachHop(*job);
+    FailAttempt(*job, std::move(failure), true);
+  }
+  for (auto& [id, job] : jobs_) {
+    if (job->state == Job::State::WaitingToRetry && now >= job->retryAt) {
+      job->state = Job::State::Queued;
+      queued_.push_back(id);
+    }
+  }
+}
+
+void HttpWorker::ReapFinished() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    Job* job = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &job);
+    if (!job || !job->hop) continue;
+    HopEnd end = job->hop->End(message->data.result);
+    DetachHop(*job);  // invalidates message; the loop reads the next one afresh
+    EndHop(*job, std::move(end));
+  }
+}
+
+void HttpWorker::DetachHop(Job& job) {
+  if (!job.hop) return;
+  curl_multi_remove_handle(multi_, job.hop->easy());
+  job.pausedBefore += job.hop->PausedFor(clock_->Now());
+  job.shown = job.shown || job.hop->shown();
+  job.status = job.hop->FinalStatus();
+  job.hop.reset();
+  std::erase(active_, &job);
+}
+
+void HttpWorker::EndHop(Job& job, HopEnd end) {
+  switch (end.kind) {
+    case HopEnd::Kind::Failed:
+      FailAttempt(job, std::move(end.error), end.transient);
+      break;
+    case HopEnd::Kind::Redirect:
+      FollowRedirect(job, end);
+      break;
+    case HopEnd::Kind::Complete: {
+      TransferEvent event;
+      event.status = end.status;
+      event.statusLine = std::move(end.statusLine);
+      event.transportOk = true;
+      const bool success = end.status >= 200 && end.status <= 299;
+      if (job.spec.mode == TransferSpec::Mode::Stream && job.spec.verified && success) {
+        event.kind = TransferEvent::Kind::BodyEnd;
+        job.spec.channel->Send(std::move(event));
+        job.state = Job::State::AwaitingVerdict;
+        break;
+      }
+      event.bytes = std::move(end.body);
+      Finish(job, std::move(event));
+      break;
+    }
+  }
+}
+
+void HttpWorker::FollowRedirect(Job& job, const HopEnd& end) {
+  TransferEvent refused;
+  if (job.redirects >= job.spec.settings.maxRedirects) {
+    refused.error = fmt::format("more than {} redirects", job.spec.settings.maxRedirects);
+  } else if (!StartsWithNoCase(end.location, "http://") && !IsHttps(end.location)) {
+    refused.error = "redirect to a URL that is not http or https";
+  } else if (IsHttps(job.url) && !IsHttps(end.location)) {
+    refused.error = "redirect from https to http refused";
+  }
+  if (!refused.error.empty()) {
+    Finish(job, std::move(refused));
+    return;
+  }
+  ++job.redirects;
+  job.url = end.location;
+  // As browsers do: only 307 and 308 repeat a POST.
+  if (end.status != 307 && end.status != 308) job.post = false;
+  StartHop(job);
+}
+
+void HttpWorker::FailAttempt(Job& job, std::string error, bool transient) {
+  const RetrySettings& retry = job.spec.settings.retry;
+  const bool canRestart = !job.shown || job.spec.restartable;
+  if (!transient || job.attempt > retry.retries || !canRestart) {
+    TransferEvent event;
+    event.status = job.status;
+    event.error = std::move(error);
+    Finish(job, std::move(event));
+    return;
+  }
+  TransferEvent event;
+  event.kind = TransferEvent::Kind::Retry;
+  event.error = std::move(error);
+  event.attempt = job.attempt + 1;
+  event.delay = retry.DelayBefore(job.attempt);
+  job.retryAt = clock_->Now() + event.delay;
+  job.spec.channel->Send(std::move(event));
+  ++job.attempt;
+  job.url = job.spec.url;
+  job.post = job.spec.post;
+  job.redirects = 0;
+  job.shown = false;
+  job.pausedBefore = std::chrono::nanoseconds(0);
+  job.state = Job::State::WaitingToRetry;
+}
+
+// The last event of a job; the job is gone afterwards.
+void HttpWorker::Finish(Job& job, TransferEvent event) {
+  event.kind = TransferEvent::Kind::Finished;
+  job.spec.channel->Send(std::move(event));
+  jobs_.erase(job.id);
+}
+
+void HttpWorker::Drop(uint64_t id) {
+  auto it = jobs_.find(id);
+  if (it == jobs_.end()) return;
+  DetachHop(*it->second);
+  jobs_.erase(it);
 }
 
 void HttpWorker::ServeLocalFile(const TransferSpec& spec) {
@@ -299,40 +365,6 @@ void HttpWorker::ServeLocalFile(const TransferSpec& spec) {
     }
   }
   Post(mainThread_, spec.target, std::move(event));
-}
-
-void HttpWorker::ReapFinished() {
-  int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    Transfer* transfer = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-    if (!transfer) continue;
-    const CURLcode result = message->data.result;
-    TransferEvent event;
-    event.status = transfer->Status();
-    event.statusLine = transfer->statusLine;
-    event.transportOk = result == CURLE_OK;
-    if (!event.transportOk) {
-      if (!transfer->failure.empty()) {
-        event.error = transfer->failure;
-      } else if (transfer->errorBuffer[0] != '\0') {
-        event.error = transfer->errorBuffer;
-      } else {
-        event.error = curl_easy_strerror(result);
-      }
-    }
-    event.bytes = std::move(transfer->body);
-    Post(mainThread_, transfer->spec.target, std::move(event));
-    Drop(transfer->id);  // invalidates message; the loop reads the next one afresh
-  }
-}
-
-void HttpWorker::Drop(uint64_t id) {
-  auto it = transfers_.find(id);
-  if (it == transfers_.end()) return;
-  curl_multi_remove_handle(multi_, it->second->easy.get());
-  transfers_.erase(it);
 }
 
 }  // namespace engine::http::internal

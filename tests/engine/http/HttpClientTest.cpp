@@ -6,6 +6,7 @@
 #include "tests/engine/http/HttpTestSupport.h"
 #include "tests/fixtures/FrameHarness.h"
 #include "tests/fixtures/HttpTestServer.h"
+#include "tests/fixtures/ManualHttpClock.h"
 
 namespace {
 
@@ -15,34 +16,11 @@ using engine::http::HttpSettings;
 using engine::http::kStreamChunkBytes;
 using engine::http::StreamHandlers;
 using engine::http::StreamRequest;
+using fixtures::HttpTestServer;
+using http_test::Pattern;
+using http_test::Recorder;
 using http_test::StepUntil;
-
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + i / 509) & 0xff);
-  return bytes;
-}
-
-// What the handlers saw, in the order they saw it.
-struct Recorder {
-  std::vector<std::string> events;  // "headers", "chunk", "finished"
-  std::string body;
-  size_t largestChunk = 0;
-  int chunks = 0;
-
-  StreamHandlers Handlers() {
-    return StreamHandlers{
-        [this](StreamRequest&) { events.push_back("headers"); },
-        [this](StreamRequest&, std::string_view chunk) {
-          if (events.empty() || events.back() != "chunk") events.push_back("chunk");
-          body.append(chunk);
-          largestChunk = std::max(largestChunk, chunk.size());
-          ++chunks;
-        },
-        [this](StreamRequest&) { events.push_back("finished"); },
-    };
-  }
-};
+using Answer = HttpTestServer::Answer;
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -214,6 +192,92 @@ TEST_F(HttpClientTest, ReleasedRequestsAndClientsDropTheirCompletions) {
   Finish(later);
   EXPECT_TRUE(droppedByOwner.events.empty());
   EXPECT_TRUE(droppedWithClient.events.empty());
+}
+
+// The main thread stops taking chunks: the bytes waiting for it stay bounded, because the
+// transfer pauses, and the pause counts for no time-out; once the main thread takes them
+// again the transfer goes on, every byte intact.
+TEST_F(HttpClientTest, ASlowConsumerPausesTheTransferUntilItCatchesUp) {
+  constexpr uint64_t kSize = uint64_t{32} * 1024 * 1024;
+  constexpr uint64_t kQueued = 1024 * 1024;
+  constexpr uint64_t kOneRead = 256 * 1024;  // one read from the socket may overshoot
+  server.Serve("/large", Answer::Large(kSize));
+  auto clock = std::make_shared<fixtures::ManualHttpClock>();
+  engine::http::HttpServiceOptions options;
+  options.clock = clock;
+  HttpService manualService(harness.engine().mainThread(), {}, options);
+  HttpClient manualClient(manualService);
+  HttpSettings settings;
+  settings.maxQueuedBytes = kQueued;
+  uint64_t offset = 0;
+  bool intact = true;
+  uint64_t mostQueued = 0;
+  StreamHandlers handlers;
+  handlers.onChunk = [&](StreamRequest& self, std::string_view chunk) {
+    mostQueued = std::max(mostQueued, self.queuedBytes());
+    for (const char c : chunk) intact = intact && c == HttpTestServer::PatternByte(offset++);
+  };
+  auto request = manualClient.Get(server.Url("/large"), std::move(handlers), settings);
+
+  for (int i = 0; i < 50; ++i) {
+    mostQueued = std::max(mostQueued, request->queuedBytes());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  clock->Advance(std::chrono::minutes(2));  // far past every stall window
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_GE(mostQueued, kQueued / 2);  // it did fill up
+  EXPECT_LT(mostQueued, kQueued + kOneRead);
+  EXPECT_EQ(offset, 0u);
+
+  ASSERT_TRUE(StepUntil(harness, [&] { return request->finished(); }));
+  EXPECT_TRUE(request->succeeded()) << request->error();
+  EXPECT_EQ(offset, kSize);
+  EXPECT_TRUE(intact);
+  EXPECT_LT(mostQueued, kQueued + kOneRead);
+}
+
+// Only the final response reaches the handlers; POST becomes GET on 301, 302 and 303 and
+// stays POST, body and all, on 307 and 308.
+TEST_F(HttpClientTest, RedirectsAreFollowedOutOfSight) {
+  server.Serve("/a", Answer::Redirect("/b", 301));
+  server.Serve("/b", Answer::Redirect(server.Url("/ok"), 302));
+  server.ServeBytes("/ok", "final");
+  server.Serve("/see-other", Answer::Redirect("/echo", 303));
+  server.Serve("/temporary", Answer::Redirect("/echo", 307));
+  server.ServeEcho("/echo");
+  struct Case {
+    std::string name;
+    std::string path;
+    bool post;
+    std::string body;
+    std::vector<std::string> visited;  // "METHOD path", in order
+  };
+  const std::vector<Case> cases = {
+      {"chain", "/a", false, "final", {"GET /a", "GET /b", "GET /ok"}},
+      {"303 after POST", "/see-other", true, "", {"POST /see-other", "GET /echo"}},
+      {"307 after POST", "/temporary", true, "a=1", {"POST /temporary", "POST /echo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t logged = server.Requests().size();
+    Recorder seen;
+    auto request = c.post ? client.Post(server.Url(c.path), "a=1", "text/plain", seen.Handlers())
+                          : client.Get(server.Url(c.path), seen.Handlers());
+    ASSERT_TRUE(StepUntil(harness, [&] { return request->finished(); }));
+    EXPECT_TRUE(request->succeeded()) << request->error();
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(seen.body, c.body);
+    const std::vector<std::string> expectedEvents =
+        c.body.empty() ? std::vector<std::string>{"headers", "finished"}
+                       : std::vector<std::string>{"headers", "chunk", "finished"};
+    EXPECT_EQ(seen.events, expectedEvents);
+    std::vector<std::string> visited;
+    const auto log = server.Requests();
+    for (size_t i = logged; i < log.size(); ++i) {
+      visited.push_back(log[i].method + " " + log[i].path);
+    }
+    EXPECT_EQ(visited, c.visited);
+  }
 }
 
 }  // namespace
