@@ -546,3 +546,20 @@ TEST_F(LuaBehaviourTest, ForceAwakeBindsAnInactiveObjectOnce) {
   EXPECT_EQ(w.TakeCalls(), "OnClose({<Later>})");
   EXPECT_EQ(w.LiveHandles(), 0);
 }
+
+TEST_F(LuaBehaviourTest, AfterTheStateClosesItsHandlesCountAsNone) {
+  SceneObject& panel = ClickPanel(true);
+  LuaBehaviour& lb = *panel.GetComponent<LuaBehaviour>();
+  w.Run("Clicks.lb:AddClick(Clicks.gameObject:FindChild('Ok'), function() Rec('click') end)");
+  w.host->Close();
+  EXPECT_FALSE(lb.GetSelf().alive());
+  EXPECT_TRUE(lb.CallMethod("Awake", true, nullptr).IsNil());
+  Click("Ok");  // the function went with its state
+  w.host->OnOpen();
+  Click("Ok");
+  EXPECT_TRUE(lb.CallMethod("Awake", true, nullptr).IsNil());
+  h.scene().Destroy(panel);
+  h.Step();
+  EXPECT_TRUE(h.logs().Messages(engine::LogType::Exception).empty());
+  EXPECT_TRUE(LuaBehaviour::allLuaBehaviours.empty());
+}
