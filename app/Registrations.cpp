@@ -4,12 +4,14 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
 #include "net/NetComponents.h"
+#include "scripting/ScriptComponents.h"
 #include "startup/PanelComponents.h"
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::ui::RegisterUiComponents(registry);
   RegisterPanelComponents(registry);
   RegisterNetComponents(registry);
+  RegisterScriptComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

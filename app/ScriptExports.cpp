@@ -11,12 +11,17 @@ void RegisterLuaHelper(binding::State& state);
 std::vector<Norvane::LuaManager::Export> ScriptExports() {
   // Bases before their subclasses; LuaHelper after the managers it hands out.
   return {
-      RegisterEngineTypes,    RegisterManager,           RegisterUtil,
-      RegisterAppConst,       RegisterTimerManager,      RegisterLuaManager,
-      RegisterScriptManagers, RegisterResourceManager,   RegisterConfigManager,
-      RegisterGameManager,    RegisterVersionManager,    RegisterDownloadManager,
-      RegisterByteBuffer,     RegisterSocketClient,      RegisterNetworkManager,
-      RegisterStoreLogin,     RegisterAntiAddictionTool, RegisterGameBoxLogin,
-      RegisterPortalLogin,    RegisterLuaHelper,
+      RegisterEngineTypes,       RegisterUiTypes,
+      RegisterManager,           RegisterUtil,
+      RegisterAppConst,          RegisterTimerManager,
+      RegisterLuaManager,        RegisterLuaBehaviour,
+      RegisterLanguageText,      RegisterPanelManager,
+      RegisterSoundManager,      RegisterResourceManager,
+      RegisterConfigManager,     RegisterGameManager,
+      RegisterVersionManager,    RegisterDownloadManager,
+      RegisterByteBuffer,        RegisterSocketClient,
+      RegisterNetworkManager,    RegisterStoreLogin,
+      RegisterAntiAddictionTool, RegisterGameBoxLogin,
+      RegisterPortalLogin,       RegisterLuaHelper,
   };
 }

@@ -47,6 +47,48 @@ SceneObject* ReferenceResolver::ResolveObject(const nlohmann::json& value) const
   throw SceneFileError("reference to a missing object: " + path);
 }
 
+Component* ReferenceResolver::ResolveComponent(const nlohmann::json& value) const {
+  SceneObject* object = ResolveObject(value);
+  if (object == nullptr) return nullptr;
+  if (!value.contains("component") || !value["component"].is_string())
+    throw SceneFileError(
+        "expected a component reference {\"ref\": \"path\", \"component\": "
+        "\"Type\"}, got " +
+        value.dump());
+  std::string name = value["component"].get<std::string>();
+  const ComponentInfo* info = registry_ ? registry_->Find(name) : nullptr;
+  if (info == nullptr) throw SceneFileError("unknown component type \"" + name + "\"");
+  for (size_t i = 0; i < object->componentCount(); ++i) {
+    Component& c = object->component(i);
+    if (std::type_index(typeid(c)) == info->type) return &c;
+  }
+  throw SceneFileError("reference " + value.dump() + " has no such component");
+}
+
+Object* ReferenceResolver::ResolveEngineObject(const nlohmann::json& value) const {
+  if (value.is_object() && value.contains("component")) return ResolveComponent(value);
+  return ResolveObject(value);
+}
+
+std::function<void()> ReferenceResolver::ResolvePersistentCall(const nlohmann::json& value) const {
+  if (!value.is_object() || !value.contains("target") || !value.contains("method") ||
+      !value["method"].is_string())
+    throw SceneFileError("expected a call {\"target\": reference, \"method\": name}, got " +
+                         value.dump());
+  Component* target = ResolveComponent(value["target"]);
+  if (target == nullptr) throw SceneFileError("a call needs a target: " + value.dump());
+  std::string method = value["method"].get<std::string>();
+  const ComponentInfo* info = registry_->Find(std::type_index(typeid(*target)));
+  auto found = info->methods.find(method);
+  if (found == info->methods.end())
+    throw SceneFileError(info->name + " has no method \"" + method + "\" to call");
+  Ref<Object> argument;
+  if (value.contains("argument")) argument = Ref<Object>(ResolveEngineObject(value["argument"]));
+  return [call = found->second, target = Ref<Component>(target), argument] {
+    if (Component* c = target.get()) call(*c, argument.get());
+  };
+}
+
 const ComponentInfo* ComponentRegistry::Find(std::string_view name) const {
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second.get();

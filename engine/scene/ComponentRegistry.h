@@ -23,18 +23,36 @@ class SceneFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Resolves {"ref": "Top/Child"} inside the file being built.
+class ComponentRegistry;
+
+// Resolves references inside the file being built: {"ref": "Top/Child"} names an object,
+// {"ref": "Top/Child", "component": "Text"} that object's first component of the type
+// (component names need the registry). Null JSON resolves to null.
 class ReferenceResolver {
  public:
-  explicit ReferenceResolver(std::vector<SceneObject*> tops) : tops_(std::move(tops)) {}
+  explicit ReferenceResolver(std::vector<SceneObject*> tops,
+                             const ComponentRegistry* registry = nullptr)
+      : tops_(std::move(tops)), registry_(registry) {}
   SceneObject* ResolveObject(const nlohmann::json& value) const;
+  Component* ResolveComponent(const nlohmann::json& value) const;
+  // The component when the reference names one, else the object.
+  Object* ResolveEngineObject(const nlohmann::json& value) const;
+  // A persistent call, as an interface event stores it:
+  //   {"target": {"ref": "Panel", "component": "LuaBehaviour"}, "method": "OnClickEvent",
+  //    "argument": {"ref": "Panel/Ok"}}
+  // The method is one the target's type registered; "argument" is optional. The call does
+  // nothing once the target is gone, and passes null for an argument that is gone.
+  std::function<void()> ResolvePersistentCall(const nlohmann::json& value) const;
 
  private:
   std::vector<SceneObject*> tops_;
+  const ComponentRegistry* registry_;
 };
 
 using FieldSetter =
     std::function<void(Component&, const nlohmann::json&, const ReferenceResolver&)>;
+// A method that scene files may bind to an interface event; `argument` may be null.
+using PersistentMethod = std::function<void(Component&, Object* argument)>;
 
 struct ComponentInfo {
   std::string name;
@@ -42,6 +60,7 @@ struct ComponentInfo {
   uint8_t hooks = 0;
   std::function<std::unique_ptr<Component>()> create;
   std::unordered_map<std::string, FieldSetter> fields;
+  std::unordered_map<std::string, PersistentMethod> methods;
 };
 
 // Turns a JSON field value into a member's type.
@@ -137,6 +156,14 @@ class ComponentBuilder {
     info_.fields[std::move(name)] = [set = std::move(set)](Component& c, const nlohmann::json& v,
                                                            const ReferenceResolver& r) {
       set(static_cast<T&>(c), v, r);
+    };
+    return *this;
+  }
+
+  // A method that persistent calls in scene files may name.
+  ComponentBuilder& Method(std::string name, std::function<void(T&, Object*)> call) {
+    info_.methods[std::move(name)] = [call = std::move(call)](Component& c, Object* argument) {
+      call(static_cast<T&>(c), argument);
     };
     return *this;
   }

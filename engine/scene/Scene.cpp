@@ -76,6 +76,7 @@ Scene::~Scene() { DestroyAllNow(); }
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
   auto object = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *object;
+  ref.instanceId_ = ++lastInstanceId_;
   ref.parent_ = parent;
   SiblingsOf(ref).push_back(std::move(object));
   return ref;

@@ -109,6 +109,7 @@ class Scene {
   std::vector<Ref<SceneObject>> pendingObjectDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   int dispatching_ = 0;
+  int32_t lastInstanceId_ = 0;
 };
 
 }  // namespace engine

@@ -162,7 +162,7 @@ std::vector<SceneObject*> SceneLoader::Instantiate(Engine& engine, const json& o
     } else {
       builder.Build(objects, parent, 0, "object 0");
     }
-    builder.SetFields(ReferenceResolver(builder.tops_));
+    builder.SetFields(ReferenceResolver(builder.tops_, &engine.components()));
   } catch (...) {
     // Nothing has run a hook yet, so the partial tree goes without a trace.
     for (SceneObject* top : builder.tops_) engine.scene().DestroyImmediate(*top);

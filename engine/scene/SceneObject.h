@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class SceneObject : public Object {
   ~SceneObject() override;
 
   Scene& scene() const { return *scene_; }
+  // Unique among the objects of its scene and never reused, so a key made of it cannot
+  // come to mean a later object.
+  int32_t GetInstanceID() const { return instanceId_; }
 
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
@@ -94,6 +98,7 @@ class SceneObject : public Object {
   void Attach(std::unique_ptr<Component> component, uint8_t hooks);
 
   Scene* scene_;
+  int32_t instanceId_ = 0;
   SceneObject* parent_ = nullptr;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -107,8 +107,10 @@ void EventSystem::PointerMove(Vec2 screenPoint) {
     float dx = screenPoint.x - pressPosition_.x, dy = screenPoint.y - pressPosition_.y;
     if (std::sqrt(dx * dx + dy * dy) < dragThreshold) return;
     dragging_ = true;
+    event.dragging = true;
     Send<BeginDragHandler>(drag_, [&](BeginDragHandler& h) { h.OnBeginDrag(event); });
   }
+  event.dragging = true;
   Send<DragHandler>(drag_, [&](DragHandler& h) { h.OnDrag(event); });
 }
 
@@ -116,7 +118,7 @@ void EventSystem::PointerUp(Vec2 screenPoint) {
   if (!held_) return;
   if (!(screenPoint == position_)) PointerMove(screenPoint);
   held_ = false;
-  PointerEventData event{screenPoint, pressPosition_, {0, 0}};
+  PointerEventData event{screenPoint, pressPosition_, {0, 0}, dragging_};
   Ref<SceneObject> press = std::move(press_), click = std::move(click_), drag = std::move(drag_);
   Send<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(event); });
   bool dragStolen = dragging_ && !(drag == click);

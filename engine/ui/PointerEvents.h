@@ -6,9 +6,10 @@ namespace engine::ui {
 
 // One pointer event as the event system hands it over. Screen pixels, y up.
 struct PointerEventData {
-  Vec2 position;       // where the pointer is now
-  Vec2 pressPosition;  // where it went down
-  Vec2 delta;          // movement since the last event of this press
+  Vec2 position;          // where the pointer is now
+  Vec2 pressPosition;     // where it went down
+  Vec2 delta;             // movement since the last event of this press
+  bool dragging = false;  // a drag of this press is under way (a click that ends one says so)
 };
 
 // Components that take pointer events implement the interfaces they need. The event

@@ -35,7 +35,14 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("raycastTarget", Own<Text>(&Text::raycastTarget));
   registry.Register<Image>("Image").Field("raycastTarget", Own<Image>(&Image::raycastTarget));
   registry.Register<SpriteRenderer>("SpriteRenderer");
-  registry.Register<Button>("Button").Field("interactable", Own<Button>(&Button::interactable));
+  registry.Register<Button>("Button")
+      .Field("interactable", Own<Button>(&Button::interactable))
+      // Persistent click listeners: an array of calls (ReferenceResolver::ResolvePersistentCall),
+      // run before the listeners added at run time.
+      .Setter("onClick", [](Button& b, const nlohmann::json& v, const ReferenceResolver& r) {
+        if (!v.is_array()) detail::FieldTypeError("an array of calls", v);
+        for (const nlohmann::json& call : v) b.onClick().AddListener(r.ResolvePersistentCall(call));
+      });
   registry.Register<Toggle>("Toggle")
       .Field("interactable", Own<Toggle>(&Toggle::interactable))
       .Setter("isOn", [](Toggle& t, const nlohmann::json& v, const ReferenceResolver& r) {

@@ -77,6 +77,28 @@ TEST_F(GameshellTest, FirstRunsShowThePanelThenTheGameEndsWithStatusZero) {
   }
 }
 
+TEST_F(GameshellTest, TheSamplePanelShowsItsTextsAndAnswersItsButtons) {
+  Output run = Gameshell({"--data", Data("data").string(), "--fast"});
+  EXPECT_EQ(run.status, 0);
+  // In order: the script class wakes, the language texts show, each press reaches the script
+  // and changes the panel, the persistent Close call closes it.
+  std::vector<size_t> order = {run.Find("[log] sample panel: awake on SamplePanel"),
+                               run.Find("Sample panel"),
+                               run.Find("Not pressed yet"),
+                               run.Find("Pressed 1 time(s)"),
+                               run.Find("[log] sample panel: Ok clicked, 2 time(s)"),
+                               run.Find("[log] sample panel: Close clicked, closing"),
+                               run.Find("[log] sample panel: closed after 2 click(s)")};
+  for (size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_LT(order[i], run.lines.size());
+    if (i > 0) {
+      EXPECT_LT(order[i - 1], order[i]);
+    }
+  }
+  EXPECT_FALSE(run.Has("[error]")) << run.lines[run.Find("[error]")];
+}
+
 TEST_F(GameshellTest, CancelledFailedStartEndsWithStatusOneAfterThePanelAndTheError) {
   fs::path package = CopyOfSample();
   fs::remove(package / "StreamingAssets/Config.txt");

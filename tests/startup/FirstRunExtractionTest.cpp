@@ -193,10 +193,10 @@ TEST_F(FirstRunExtractionTest, PathsLeavingTheDataFolderAreRefused) {
     engine::SceneLoader::Instantiate(shell.engine(), scene);
     shell.Step(10);
     EXPECT_TRUE(shell.logs().Contains("Extra/files.txt line 1 refused"));
-    EXPECT_EQ(
-        FilesUnder(persistent()),
-        (Lines{"brakkor/Common/Lua/lua/Logic/Game.lua", "brakkor/Common/data/blob.bin",
-               "brakkor/Common/files.txt", "brakkor/Extra/files.txt", "brakkor/StreamingAssets"}));
+    EXPECT_EQ(FilesUnder(persistent()),
+              (Lines{"brakkor/Common/Lua/lua/Logic/Game.lua", "brakkor/Common/data/blob.bin",
+                     "brakkor/Common/files.txt", "brakkor/Extra/files.txt",
+                     "brakkor/StreamingAssets", "brakkor/samplepanel.assetpak"}));
     EXPECT_FALSE(fs::exists("/abs"));
   }
 }
@@ -280,14 +280,12 @@ TEST_F(SomethingInTheWayTest, FirstAndLaterStarts) {
       {"binary Version.txt, later start", true,
        [&] { Write(version, std::string("\0\x1b[2J\x7f\xc2\x9b", 8)); }, 1, true, true,
        version + ": line 1 has no \"-\": \"\\x00\\x1b[2J\\x7f\\u009b\""},
-      {"file at the persistent folder",
-       false,
+      {"file at the persistent folder", false,
        [&] {
          fs::remove_all(persistent());
          Write(persistent(), "not a folder");
        },
-       1, true, false,
-       "extraction failed: cannot create " + data().string() + ": Not a directory"},
+       1, true, false, "extraction failed: cannot create " + data().string() + ": Not a directory"},
       {"list naming Version.txt, first start", false,
        [&] { Write(packaged() / "Extra/files.txt", listNamingVersion + "\n"); }, 1, true, false,
        "extraction failed: Extra/files.txt line 1 refused: \"" + listNamingVersion + "\""},

@@ -443,3 +443,113 @@ TEST(SceneLoaderTest, DeepNestingIsRefused) {
   EXPECT_THROW(SceneLoader::Instantiate(h.engine(), node), SceneFileError);
   EXPECT_EQ(h.scene().rootCount(), 0u);
 }
+
+namespace {
+// Takes persistent calls (as a button's click list does) and records the calls it gets.
+class Callee : public Component {
+ public:
+  std::vector<std::string>* calls = nullptr;
+  void Hit(Object* argument) {
+    if (calls) calls->push_back(name() + "Hit(" + (argument ? argument->name() : "null") + ")");
+  }
+};
+class Caller : public Component {
+ public:
+  std::vector<std::function<void()>> onEvent;
+  Component* component = nullptr;
+};
+
+void RegisterCalls(Engine& e) {
+  e.components().Register<Callee>("Callee").Method(
+      "Hit", [](Callee& c, Object* argument) { c.Hit(argument); });
+  e.components()
+      .Register<Caller>("Caller")
+      .Setter("onEvent",
+              [](Caller& c, const nlohmann::json& v, const ReferenceResolver& r) {
+                for (const auto& call : v) c.onEvent.push_back(r.ResolvePersistentCall(call));
+              })
+      .Setter("component", [](Caller& c, const nlohmann::json& v, const ReferenceResolver& r) {
+        c.component = r.ResolveComponent(v);
+      });
+}
+}  // namespace
+
+TEST(SceneLoaderTest, ComponentReferencesAndPersistentCalls) {
+  fixtures::FrameHarness h;
+  RegisterCalls(h.engine());
+  std::vector<std::string> calls;
+  auto tops = SceneLoader::Instantiate(h.engine(), nlohmann::json::parse(R"([
+    {"name": "A", "components": [{"type": "Caller", "fields": {
+      "component": {"ref": "B", "component": "Callee"},
+      "onEvent": [{"target": {"ref": "B", "component": "Callee"}, "method": "Hit"},
+                  {"target": {"ref": "B", "component": "Callee"}, "method": "Hit",
+                   "argument": {"ref": "B/Child"}}]}}]},
+    {"name": "B", "components": [{"type": "Callee"}], "children": [{"name": "Child"}]}
+  ])"));
+  auto* caller = tops[0]->GetComponent<Caller>();
+  auto* callee = tops[1]->GetComponent<Callee>();
+  EXPECT_EQ(caller->component, callee);
+  callee->calls = &calls;
+  callee->setName("b.");
+  for (auto& call : caller->onEvent) call();
+  EXPECT_EQ(calls, (std::vector<std::string>{"b.Hit(null)", "b.Hit(Child)"}));
+  // A gone argument arrives as null; a gone target is not called.
+  h.scene().Destroy(*tops[1]->FindChild("Child"));
+  h.Step();
+  calls.clear();
+  for (auto& call : caller->onEvent) call();
+  EXPECT_EQ(calls, (std::vector<std::string>{"b.Hit(null)", "b.Hit(null)"}));
+  h.scene().Destroy(*tops[1]);
+  h.Step();
+  calls.clear();
+  for (auto& call : caller->onEvent) call();
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(SceneLoaderTest, BadComponentReferencesAndCallsFailCleanly) {
+  struct Case {
+    const char* name;
+    const char* fields;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no component named", R"({"component": {"ref": "B"}})", "expected a component reference"},
+      {"unknown type", R"({"component": {"ref": "B", "component": "Nope"}})",
+       "unknown component type \"Nope\""},
+      {"not on the object", R"({"component": {"ref": "A", "component": "Callee"}})",
+       "has no such component"},
+      {"unknown method",
+       R"({"onEvent": [{"target": {"ref": "B", "component": "Callee"}, "method": "Miss"}]})",
+       "Callee has no method \"Miss\""},
+      {"no target", R"({"onEvent": [{"method": "Hit"}]})", "expected a call"},
+      {"null target", R"({"onEvent": [{"target": null, "method": "Hit"}]})", "needs a target"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::FrameHarness h;
+    RegisterCalls(h.engine());
+    auto doc = nlohmann::json::parse(R"([{"name": "A", "components": [{"type": "Caller"}]},
+                                         {"name": "B", "components": [{"type": "Callee"}]}])");
+    doc[0]["components"][0]["fields"] = nlohmann::json::parse(c.fields);
+    try {
+      SceneLoader::Instantiate(h.engine(), doc);
+      ADD_FAILURE() << "no error";
+    } catch (const SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(h.scene().rootCount(), 0u);
+  }
+}
+
+TEST(SceneTest, InstanceIdsAreUniqueAndNeverReused) {
+  fixtures::FrameHarness h;
+  SceneObject& a = h.scene().CreateObject("A");
+  SceneObject& b = h.scene().CreateObject("B", &a);
+  int32_t first = a.GetInstanceID(), second = b.GetInstanceID();
+  EXPECT_NE(first, second);
+  h.scene().Destroy(a);
+  h.Step();
+  SceneObject& c = h.scene().CreateObject("C");
+  EXPECT_NE(c.GetInstanceID(), first);
+  EXPECT_NE(c.GetInstanceID(), second);
+}

@@ -38,6 +38,18 @@ class Recorder : public engine::Component,
   void OnEndDrag(const engine::ui::PointerEventData&) override { events.push_back("end"); }
 };
 
+// Records whether each click it takes ends a drag.
+class ClickDragRecorder : public engine::Component,
+                          public engine::ui::PointerClickHandler,
+                          public engine::ui::DragHandler {
+ public:
+  std::vector<bool> clicks;
+  void OnPointerClick(const engine::ui::PointerEventData& e) override {
+    clicks.push_back(e.dragging);
+  }
+  void OnDrag(const engine::ui::PointerEventData&) override {}
+};
+
 class EventSystemTest : public testing::Test {
  protected:
   uitest::UiScene ui;
@@ -130,6 +142,16 @@ TEST_F(EventSystemTest, DragBeginsPastThresholdAndEndsOnRelease) {
   events.PointerUp({270, 150});
   EXPECT_EQ(r.events,
             (std::vector<std::string>{"down", "begin", "drag 10", "drag 5", "up", "end"}));
+}
+
+TEST_F(EventSystemTest, AClickOnTheObjectThatWasDraggedSaysItEndsADrag) {
+  auto& r = front.AddComponent<ClickDragRecorder>();
+  events.PointerDown({250, 150});
+  events.PointerUp({252, 150});  // within the threshold: a plain click
+  events.PointerDown({250, 150});
+  events.PointerMove({280, 150});
+  events.PointerUp({280, 150});
+  EXPECT_EQ(r.clicks, (std::vector<bool>{false, true}));
 }
 
 TEST_F(EventSystemTest, InputSnapshotDrivesEventsEachFrame) {

@@ -96,7 +96,8 @@ TEST_F(UiComponentsTest, BadFieldFailsCleanly) {
   } cases[] = {
       {R"({"type": "Slider", "fields": {"value": "high"}})", "field \"value\" of Slider"},
       {R"({"type": "Text", "fields": {"fontSize": 1.5}})", "field \"fontSize\" of Text"},
-      {R"({"type": "Button", "fields": {"onClick": 1}})", "Button has no field \"onClick\""},
+      {R"({"type": "Button", "fields": {"onHover": 1}})", "Button has no field \"onHover\""},
+      {R"({"type": "Button", "fields": {"onClick": 1}})", "field \"onClick\" of Button"},
       {R"({"type": "ScrollRect", "fields": {"normalizedPosition": [1]}})",
        "field \"normalizedPosition\" of ScrollRect"},
   };

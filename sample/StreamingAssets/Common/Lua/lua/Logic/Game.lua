@@ -10,17 +10,37 @@ local function Finish()
   if ticks >= 4 and (echoed or Norvane.AppConst.SocketPort == 0) then Application.Quit() end
 end
 
+-- The sample panel's buttons, pressed as a person would, one per tick: Ok twice, then Close.
+local function PressPanelButton()
+  if SamplePanel == nil or SamplePanel.okButton == nil then return end
+  if ticks <= 2 then
+    print("sample game: pressing Ok")
+    SamplePanel.okButton:Click()
+  elseif ticks == 3 then
+    print("sample game: pressing Close")
+    SamplePanel.closeButton:Click()
+  end
+end
+
 function Game.Init()
   print("sample game: started on frame " .. Time.frameCount)
   local config = Norvane.LuaHelper.GetConfigManager()
   print("sample game: the setting music is " .. tostring(config:GetValue("music")))
   print("sample game: data folder " .. Util.DataPath)
 
+  -- A panel from a bundle, whose script class is View/SamplePanel and whose labels show texts
+  -- of the LanguageManager.
+  require("Logic/LanguageManager")
+  Norvane.LuaHelper.GetPanelManager():CreatePanel("View/SamplePanel", function(panel)
+    print("sample game: the panel " .. panel.name .. " is open")
+  end)
+
   -- A repeating timer: four ticks of half a second, then the game may end the run.
   local id
   id = TimerManager.AddTimerPre(500, 500, function()
     ticks = ticks + 1
     print("sample game: tick " .. ticks .. " at " .. TimerManager.getTimeFmt(math.floor(Time.time)))
+    PressPanelButton()
     if ticks == 4 then
       TimerManager.RemoveTimer(id)
       Finish()
