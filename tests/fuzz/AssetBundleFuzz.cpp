@@ -2,16 +2,22 @@
 // JSON entries, past a filler byte when the file does not start like an archive. Every asset
 // it lists is then loaded as each asset type, text assets read, and templates built in a
 // headless shell and run for a frame. A bad file fails with a reason and leaves nothing.
+// Entry checksums make a mutated archive fail early, so an input that is no archive is read as
+// the index of a bundle whose other entries are fixed: mutations then reach the index decoder.
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/DataAsset.h"
 #include "engine/bundle/Template.h"
 #include "engine/bundle/TextAsset.h"
+#include "engine/bundle/ZipWriter.h"
 #include "tests/fuzz/FuzzShell.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -56,19 +62,48 @@ void LoadEverything(const engine::AssetBundle& bundle) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void OpenAndLoad(std::string_view bytes, uint64_t offset) {
   const std::filesystem::path file = fuzz::ScratchFolder() / "bundle.assetpak";
-  fuzz::WriteFile(file, fuzz::Bytes(data, size));
-  uint64_t offset = size > 0 && data[0] != 'P' ? 1 : 0;
+  fuzz::WriteFile(file, bytes);
   engine::BundleOpenResult opened = engine::AssetBundle::LoadFromFile(file, offset);
   if (!opened) {
     fuzz::Check(!opened.error.empty(), "a bundle failed without a reason");
-    return 0;
+    return;
   }
   LoadEverything(*opened.bundle);
   opened.bundle->Unload(true);
   fuzz::Check(opened.bundle->GetAllAssetNames().empty(), "an unloaded bundle still lists assets");
+}
+
+// The entries an index read from the input may name.
+const std::pair<const char*, const char*> kEntries[] = {
+    {"manifest.json",
+     R"({"bundles": [{"name": "ui/main.assetpak", "dependencies": ["common/atlas.assetpak"]},)"
+     R"( {"name": "common/atlas.assetpak"}], "withVariant": ["ui/main.hd"]})"},
+    {"assets/Panel.json",
+     R"({"name": "Panel", "components": [{"type": "Image"}], "children": [{"name": "Label",)"
+     R"( "components": [{"type": "Text", "fields": {"text": "hi", "fontSize": 20}}]}]})"},
+    {"assets/readme.txt", "hello\n"},
+    {"assets/config.json", R"({"speed": 3, "names": ["a", "b"]})"},
+};
+
+std::string BundleOfIndex(std::string_view index) {
+  engine::ZipWriter zip;
+  zip.Add(std::string(engine::BundleFormat::kIndexEntry), std::string(index));
+  for (const auto& [name, bytes] : kEntries) zip.Add(name, bytes);
+  return zip.Finish();
+}
+
+bool LooksLikeAnArchive(std::string_view bytes) {
+  constexpr std::string_view kHeader("PK\x03\x04", 4);
+  return bytes.substr(0, 4) == kHeader || bytes.substr(1, 4) == kHeader;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes = fuzz::Bytes(data, size);
+  OpenAndLoad(bytes, size > 0 && data[0] != 'P' ? 1 : 0);
+  if (!LooksLikeAnArchive(bytes)) OpenAndLoad(BundleOfIndex(bytes), 0);
   return 0;
 }
