@@ -96,7 +96,7 @@ std::string BundleOfIndex(std::string_view index) {
 
 bool LooksLikeAnArchive(std::string_view bytes) {
   constexpr std::string_view kHeader("PK\x03\x04", 4);
-  return bytes.substr(0, 4) == kHeader || bytes.substr(1, 4) == kHeader;
+  return bytes.starts_with(kHeader) || (!bytes.empty() && bytes.substr(1).starts_with(kHeader));
 }
 
 }  // namespace
