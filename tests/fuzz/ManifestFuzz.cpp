@@ -34,6 +34,17 @@ std::string ContentBundle() {
   return w.Finish(true);
 }
 
+// The bundles that open, written once per run.
+void WritePresentBundles(const fs::path& root) {
+  static bool written = false;
+  if (written) return;
+  for (const std::string& name : kPresent) {
+    fs::create_directories((root / name).parent_path());
+    fuzz::WriteFile(root / name, ContentBundle());
+  }
+  written = true;
+}
+
 struct ResetManager {
   ResetManager() { Norvane::ResourceManager::ResetForTests(); }
   ~ResetManager() { Norvane::ResourceManager::ResetForTests(); }
@@ -47,14 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell.engine().device().dataPath = (fuzz::ScratchFolder() / "package").string();
   shell.engine().device().persistentDataPath = (fuzz::ScratchFolder() / "data").string();
   const fs::path root = Util::AppContentPath();
-  static const bool written = [&] {
-    for (const std::string& name : kPresent) {
-      fs::create_directories((root / name).parent_path());
-      fuzz::WriteFile(root / name, ContentBundle());
-    }
-    return true;
-  }();
-  (void)written;
+  WritePresentBundles(root);
   fuzz::WriteFile(
       root / engine::BundleFormat::kManifestBundleName,
       fuzz::OneAssetBundle(engine::BundleFormat::kKindManifest,
