@@ -254,8 +254,9 @@ bool ResourceManager::CheckLoadable(const std::string& fullName, const std::stri
   return true;
 }
 
-bool ResourceManager::LoadTree(const std::string& fullName, PathSet& onPath,
+bool ResourceManager::LoadTree(const std::string& fullName, PathSet& onPath, PathSet& failed,
                                std::shared_ptr<engine::AssetBundle>& bundle) {
+  if (failed.contains(fullName)) return false;
   const std::string path = curResPath + fullName;
   // Nothing below erases the list of a name on the current path, so the reference holds.
   const std::vector<std::string>& deps = Dependencies(fullName);
@@ -264,7 +265,7 @@ bool ResourceManager::LoadTree(const std::string& fullName, PathSet& onPath,
   for (size_t i = 0; i < deps.size(); ++i) {
     if (onPath.contains(deps[i])) continue;
     std::shared_ptr<engine::AssetBundle> ignored;
-    took[i] = LoadTree(deps[i], onPath, ignored);
+    took[i] = LoadTree(deps[i], onPath, failed, ignored);
   }
 
   auto it = m_LoadedAssetBundles.find(fullName);
@@ -282,6 +283,7 @@ bool ResourceManager::LoadTree(const std::string& fullName, PathSet& onPath,
         if (took[i]) UnLoadTree(entries[i], false, onPath);
       DropDependencies(fullName);
       onPath.erase(fullName);
+      failed.insert(fullName);
       return false;
     }
     it = m_LoadedAssetBundles.emplace(fullName, std::make_shared<AssetBundleInfo>(opened.bundle))
@@ -336,8 +338,8 @@ void ResourceManager::UnLoadTree(const std::string& fullName, bool isThorough, P
 bool ResourceManager::Acquire(const std::string& fullName,
                               std::shared_ptr<engine::AssetBundle>& bundle) {
   if (fullName.empty() || !CheckLoadable(fullName, curResPath)) return false;
-  PathSet onPath;
-  return LoadTree(fullName, onPath, bundle);
+  PathSet onPath, failed;
+  return LoadTree(fullName, onPath, failed, bundle);
 }
 
 std::shared_ptr<engine::AssetBundle> ResourceManager::LoadAssetBundle(const std::string& fullName) {

@@ -173,8 +173,10 @@ class ResourceManager : public Manager {
   void DropDependencies(const std::string& fullName);
   // Checks the name, then takes one reference on its tree; false when nothing was taken.
   bool Acquire(const std::string& fullName, std::shared_ptr<engine::AssetBundle>& bundle);
-  // One reference on the tree; false when nothing was taken (the open failed).
-  bool LoadTree(const std::string& fullName, PathSet& onPath,
+  // One reference on the tree; false when nothing was taken (the open failed). `failed` holds
+  // the names whose open failed earlier in the same load: a name on many paths would fail the
+  // same way on each, so it is not opened again (a tree may have a million paths).
+  bool LoadTree(const std::string& fullName, PathSet& onPath, PathSet& failed,
                 std::shared_ptr<engine::AssetBundle>& bundle);
   void UnLoadTree(const std::string& fullName, bool isThorough, PathSet& onPath);
   void Forget(const std::string& fullName, AssetBundleInfo& record, bool isThorough);

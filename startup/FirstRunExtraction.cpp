@@ -1,7 +1,6 @@
 #include "startup/FirstRunExtraction.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -17,6 +16,7 @@
 #include "engine/io/SafePath.h"
 #include "engine/io/TextFile.h"
 #include "startup/GameManager.h"
+#include "startup/internal/PackageLists.h"
 
 namespace fs = std::filesystem;
 
@@ -26,40 +26,10 @@ int32_t Saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
-bool ParseSize(std::string_view text, int64_t& out) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  int32_t v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < 0)
-    return false;
-  out = v;
-  return true;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t at = text.find(sep, start);
-    out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return out;
-    start = at + 1;
-  }
-}
-
 // Refuses to delete anything but an absolute folder below the root of the file system.
 bool SafeToDelete(const fs::path& folder) {
   return folder.is_absolute() && folder.has_relative_path() && folder.relative_path() != ".";
 }
-
-// The files the shell keeps in the data folder for itself, copied after everything listed and
-// "Version.txt" last, since it marks the folder complete. No file list may name them, or a
-// listed file would stand in for the installed settings or versions (or a folder would block
-// them).
-constexpr std::string_view kOwnFiles[] = {"Config.txt", "Version.txt"};
 
 // "cannot VERB PATH: reason", naming what failed in the data folder.
 std::string Cannot(const char* verb, const fs::path& path, const std::error_code& ec) {
@@ -146,7 +116,8 @@ engine::Routine FirstRunExtraction::CopyFile(std::string from, std::string to, b
 
 engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string dataPath,
                                               std::string model) {
-  if (!engine::io::IsSafeRelativePath(model, kOwnFiles) || model.find('/') != std::string::npos) {
+  if (!engine::io::IsSafeRelativePath(model, PackageLists::kOwnFiles) ||
+      model.find('/') != std::string::npos) {
     Fail("model name refused: " + engine::io::Quoted(model));
     co_return;
   }
@@ -169,32 +140,30 @@ engine::Routine FirstRunExtraction::CopyModel(std::string resPath, std::string d
   int number = 0;
   for (const std::string& line : lines) {
     ++number;
-    auto fields = Split(line, '|');
-    int64_t size = 0;
-    auto target =
-        fields.size() >= 3 ? engine::io::SafeJoin(dataPath, fields[0], kOwnFiles) : std::nullopt;
-    if (fields.size() < 3 || !ParseSize(fields[2], size) || !target) {
+    auto entry = PackageLists::ParseFileLine(line, dataPath);
+    if (!entry) {
       Fail(engine::io::Escaped(model) + "/files.txt line " + std::to_string(number) +
            " refused: " + engine::io::Quoted(line));
       co_return;
     }
-    const std::string& path = fields[0];
-    Count(size);
+    const std::string& path = entry->path;
+    const fs::path& target = entry->target;
+    Count(entry->size);
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(path));
     SendProgress();
     std::error_code ec;
-    fs::remove(*target, ec);
+    fs::remove(target, ec);
     if (ec) {
-      Fail(Cannot("remove", *target, ec));
+      Fail(Cannot("remove", target, ec));
       co_return;
     }
-    if (!MakeFolder(target->parent_path())) co_return;
+    if (!MakeFolder(target.parent_path())) co_return;
     if (android()) {
       engine::RoutineHandle copy =
-          owner_.StartRoutine(CopyFile(resPath + path, target->string(), &ok, Write::Plain));
+          owner_.StartRoutine(CopyFile(resPath + path, target.string(), &ok, Write::Plain));
       co_await copy;
     } else {
-      ok = CopyLocalFile(resPath + path, target->string(), Write::Plain);
+      ok = CopyLocalFile(resPath + path, target.string(), Write::Plain);
     }
     if (!ok) co_return;
     double now = owner_.engine().clock().RealTime();
@@ -241,14 +210,13 @@ engine::Routine FirstRunExtraction::Run() {
       Fail(index->error());
       co_return;
     }
-    auto pieces = Split(index->text(), ';');
-    int64_t total = 0;
-    if (pieces.size() < 2 || !ParseSize(pieces[1], total)) {
+    auto parsed = PackageLists::ParseAndroidIndex(index->text());
+    if (!parsed) {
       Fail("forAndriodFiles.txt is malformed");
       co_return;
     }
-    owner_.allNeedExtractFile = Saturate(total);
-    models = Split(pieces[0], '-');
+    owner_.allNeedExtractFile = Saturate(parsed->total);
+    models = std::move(parsed->models);
   } else {
     if (!fs::is_directory(resPath)) {
       Fail("no packaged content at " + engine::io::Escaped(resPath));
@@ -267,7 +235,7 @@ engine::Routine FirstRunExtraction::Run() {
   }
   // The listed files reach the disk before "Version.txt" can mark the folder complete.
   if (!Noted([&] { engine::io::SyncFileSystem(dataPath); })) co_return;
-  for (std::string_view own : kOwnFiles) {
+  for (std::string_view own : PackageLists::kOwnFiles) {
     const std::string name(own);
     Messenger::Broadcast<std::string>(GameEvent2::ExtractFileUpdate, prefix_ + Util::md5(name));
     bool ok = false;

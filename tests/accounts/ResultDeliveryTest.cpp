@@ -94,8 +94,8 @@ TEST(ResultDeliveryTest, AFailingScriptIsLoggedAndTheRestStillArrive) {
 TEST(ResultDeliveryTest, TheQueueIsBoundedAndSaysHowManyItDropped) {
   AccountsHarness a;
   a.Run("ChannelSdk.AntiAddictionTool.Init(false, false)");
-  const size_t sent = accounts::ResultDelivery::kCapacity + 5;
-  std::thread([sent] {
+  constexpr size_t sent = accounts::ResultDelivery::kCapacity + 5;
+  std::thread([] {
     for (size_t i = 0; i < sent; ++i)
       accounts::ResultDelivery::Deliver(kPlayTime, {static_cast<int>(i), "secret-token"});
   }).join();
