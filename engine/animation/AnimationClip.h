@@ -14,8 +14,8 @@ class SceneObject;
 // named functionName, with the event's parameters.
 struct AnimationEvent {
   float time = 0;
-  std::string functionName;
-  std::string stringParameter;
+  std::string functionName{};
+  std::string stringParameter{};
   float floatParameter = 0;
   int intParameter = 0;
 };

@@ -31,7 +31,9 @@ int AnimationCurve::AddKey(Keyframe key) {
   auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (at != keys_.end() && at->time == key.time) return -1;
-  return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+  auto index = at - keys_.begin();
+  keys_.insert(at, key);
+  return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index) {

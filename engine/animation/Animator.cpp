@@ -15,15 +15,15 @@ namespace {
 const char* TypeName(AnimatorControllerParameterType type) {
   switch (type) {
     case AnimatorControllerParameterType::Float:
-      return "a float";
+      return "float";
     case AnimatorControllerParameterType::Int:
-      return "an integer";
+      return "integer";
     case AnimatorControllerParameterType::Bool:
-      return "a bool";
+      return "bool";
     case AnimatorControllerParameterType::Trigger:
-      return "a trigger";
+      return "trigger";
   }
-  return "a parameter";
+  return "any";
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ const Animator::Value* Animator::Slot(int32_t hash, AnimatorControllerParameterT
         return &it->second;
       }
   engine().log().Write(LogType::Warning,
-                       fmt::format("Animator on '{}': {} has no {} parameter of hash {}",
+                       fmt::format("Animator on '{}': {}: no {} parameter of hash {}",
                                    gameObject().name(), what, TypeName(type), hash));
   return nullptr;
 }

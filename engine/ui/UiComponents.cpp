@@ -1,5 +1,6 @@
 #include "engine/ui/UiComponents.h"
 
+#include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -27,14 +28,29 @@ F T::*Own(F B::*member) {
 }  // namespace
 
 void RegisterUiComponents(ComponentRegistry& registry) {
-  registry.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Register<Canvas>("Canvas")
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("sortingLayerID", &Canvas::sortingLayerID)
+      .Field("worldCamera", &Canvas::worldCamera)
+      .Field("planeDistance", &Canvas::planeDistance)
+      .Setter("renderMode", [](Canvas& c, const nlohmann::json& v, const ReferenceResolver& r) {
+        std::string mode = Decode<std::string>(v, r);
+        if (mode == "overlay")
+          c.renderMode = RenderMode::ScreenSpaceOverlay;
+        else if (mode == "camera")
+          c.renderMode = RenderMode::ScreenSpaceCamera;
+        else
+          throw SceneFileError("renderMode is \"overlay\" or \"camera\", got " + v.dump());
+      });
   registry.Register<Text>("Text")
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("supportRichText", &Text::supportRichText)
       .Field("raycastTarget", Own<Text>(&Text::raycastTarget));
   registry.Register<Image>("Image").Field("raycastTarget", Own<Image>(&Image::raycastTarget));
-  registry.Register<SpriteRenderer>("SpriteRenderer");
+  registry.Register<SpriteRenderer>("SpriteRenderer")
+      .Field("sortingOrder", Own<SpriteRenderer>(&Renderer::sortingOrder))
+      .Field("sortingLayerID", Own<SpriteRenderer>(&Renderer::sortingLayerID));
   registry.Register<Button>("Button").Field("interactable", Own<Button>(&Button::interactable));
   registry.Register<Toggle>("Toggle")
       .Field("interactable", Own<Toggle>(&Toggle::interactable))
