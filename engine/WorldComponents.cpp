@@ -212,8 +212,13 @@ ComponentBuilder<T> RegisterRenderer(ComponentRegistry& registry, const char* na
   auto builder = registry.Register<T>(name);
   builder.Field("sortingOrder", Own<T>(&Renderer::sortingOrder))
       .Field("sortingLayerID", Own<T>(&Renderer::sortingLayerID))
-      .Setter("material", [](T& renderer, const json& v, const ReferenceResolver& r) {
-        renderer.SetMaterial(DecodeMaterial(v, r));
+      .Setter("material",
+              [](T& renderer, const json& v, const ReferenceResolver& r) {
+                renderer.SetMaterial(DecodeMaterial(v, r));
+              })
+      .Copy([](const T& from, T& to, const CloneMap&) {
+        // A copy draws with the same shared material; an own material is copied.
+        to.SetSharedMaterial(from.sharedMaterial());
       });
   return builder;
 }
@@ -285,10 +290,13 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("cameraStack", &Camera::cameraStack)
-      .Setter("renderType", [](Camera& c, const json& v, const ReferenceResolver&) {
-        c.renderType = Choice<CameraRenderType>(
-            v, {{"base", CameraRenderType::Base}, {"overlay", CameraRenderType::Overlay}});
-      });
+      .Setter("renderType",
+              [](Camera& c, const json& v, const ReferenceResolver&) {
+                c.renderType = Choice<CameraRenderType>(
+                    v, {{"base", CameraRenderType::Base}, {"overlay", CameraRenderType::Overlay}});
+              })
+      .Copy(
+          [](const Camera& from, Camera& to, const CloneMap&) { to.renderType = from.renderType; });
 
   RegisterRenderer<MeshRenderer>(registry, "MeshRenderer");
   RegisterRenderer<ParticleSystemRenderer>(registry, "ParticleSystemRenderer");
@@ -306,7 +314,12 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
       .Setter("velocityOverLifetime",
               [](ParticleSystem& p, const json& v, const ReferenceResolver& r) {
                 SetVelocity(p.velocityOverLifetime, v, r);
-              });
+              })
+      .Copy([](const ParticleSystem& from, ParticleSystem& to, const CloneMap&) {
+        to.main = from.main;
+        to.shape = from.shape;
+        to.velocityOverLifetime = from.velocityOverLifetime;
+      });
 
   registry.Register<BoxCollider>("BoxCollider")
       .Field("isTrigger", Own<BoxCollider>(&Collider::isTrigger))
@@ -327,8 +340,12 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
 
   registry.Register<Animator>("Animator")
       .Field("speed", &Animator::speed)
-      .Setter("controller", [](Animator& a, const json& v, const ReferenceResolver& r) {
-        a.SetController(DecodeController(v, r));
+      .Setter("controller",
+              [](Animator& a, const json& v, const ReferenceResolver& r) {
+                a.SetController(DecodeController(v, r));
+              })
+      .Copy([](const Animator& from, Animator& to, const CloneMap&) {
+        to.SetController(from.runtimeAnimatorController());
       });
   registry.Register<Animation>("Animation")
       .Field("playAutomatically", &Animation::playAutomatically)
@@ -337,11 +354,16 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
                 a.clip = DecodeClip(v, r);
                 a.AddClip(a.clip, a.clip->name());
               })
-      .Setter("clips", [](Animation& a, const json& v, const ReferenceResolver& r) {
-        for (auto& clip : DecodeClips(v, r)) {
-          std::string name = clip->name();
-          a.AddClip(std::move(clip), std::move(name));
-        }
+      .Setter("clips",
+              [](Animation& a, const json& v, const ReferenceResolver& r) {
+                for (auto& clip : DecodeClips(v, r)) {
+                  std::string name = clip->name();
+                  a.AddClip(std::move(clip), std::move(name));
+                }
+              })
+      .Copy([](const Animation& from, Animation& to, const CloneMap&) {
+        to.clip = from.clip;
+        for (const auto& state : from.states()) to.AddClip(state->clip, state->name());
       });
 }
 

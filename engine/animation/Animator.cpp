@@ -105,6 +105,10 @@ int Animator::GetInteger(int32_t hash) const {
   return v ? std::get<int>(*v) : 0;
 }
 bool Animator::GetBool(int32_t hash) const {
+  if (controller_)
+    for (const auto& p : controller_->parameters)
+      if (p.nameHash() == hash && p.type == AnimatorControllerParameterType::Trigger)
+        return std::get<bool>(*Slot(hash, p.type, "GetBool"));
   const Value* v = Slot(hash, AnimatorControllerParameterType::Bool, "GetBool");
   return v ? std::get<bool>(*v) : false;
 }

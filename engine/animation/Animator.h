@@ -63,11 +63,13 @@ class Animator : public Component {
   void ResetTrigger(int32_t hash);
   float GetFloat(int32_t hash) const;
   int GetInteger(int32_t hash) const;
+  // Bool parameters, and triggers (whether one is set).
   bool GetBool(int32_t hash) const;
   void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
   void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
   void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
   void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+  void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
   float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
   int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
   bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
