@@ -1,12 +1,16 @@
 #include "app/Registrations.h"
 
 #include "app/Main.h"
+#include "engine/WorldComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
+#include "scripting/ScriptComponents.h"
 #include "startup/PanelComponents.h"
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::ui::RegisterUiComponents(registry);
+  engine::RegisterWorldComponents(registry);
+  RegisterScriptComponents(registry);
   RegisterPanelComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
