@@ -43,12 +43,16 @@ void RegisterTypeNames(binding::State&) {
 std::vector<Norvane::LuaManager::Export> ScriptExports() {
   // Bases before their subclasses; LuaHelper after the managers it hands out.
   return {
-      RegisterEngineTypes,    RegisterManager,           RegisterUtil,
-      RegisterAppConst,       RegisterTimerManager,      RegisterLuaManager,
-      RegisterScriptManagers, RegisterResourceManager,   RegisterConfigManager,
-      RegisterGameManager,    RegisterVersionManager,    RegisterDownloadManager,
-      RegisterByteBuffer,     RegisterSocketClient,      RegisterNetworkManager,
-      RegisterStoreLogin,     RegisterAntiAddictionTool, RegisterGameBoxLogin,
-      RegisterPortalLogin,    RegisterLuaHelper,         RegisterTypeNames,
+      RegisterEngineTypes,     RegisterSceneTypes,
+      RegisterManager,         RegisterUtil,
+      RegisterAppConst,        RegisterTimerManager,
+      RegisterLuaManager,      RegisterScriptManagers,
+      RegisterResourceManager, RegisterConfigManager,
+      RegisterGameManager,     RegisterVersionManager,
+      RegisterDownloadManager, RegisterByteBuffer,
+      RegisterSocketClient,    RegisterNetworkManager,
+      RegisterStoreLogin,      RegisterAntiAddictionTool,
+      RegisterGameBoxLogin,    RegisterPortalLogin,
+      RegisterLuaHelper,       RegisterTypeNames,
   };
 }
