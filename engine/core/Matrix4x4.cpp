@@ -1,10 +1,20 @@
 #include "engine/core/Matrix4x4.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace engine {
 
 namespace {
+// What Inverse gives for a matrix without one (or one beyond float's range): all zeros.
+Matrix4x4 Singular() {
+  Matrix4x4 zero;
+  for (auto& row : zero.m)
+    for (float& v : row) v = 0;
+  return zero;
+}
+
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 float Angle(double radians) {
@@ -120,12 +130,7 @@ Matrix4x4 Matrix4x4::Inverse() const {
     int pivot = col;
     for (int row = col + 1; row < 4; ++row)
       if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
-    if (std::fabs(a[pivot][col]) < 1e-30) {
-      Matrix4x4 zero;
-      for (auto& row : zero.m)
-        for (float& v : row) v = 0;
-      return zero;
-    }
+    if (std::fabs(a[pivot][col]) < 1e-30) return Singular();
     if (pivot != col)
       for (int j = 0; j < 8; ++j) std::swap(a[pivot][j], a[col][j]);
     double inv = 1.0 / a[col][col];
@@ -138,7 +143,11 @@ Matrix4x4 Matrix4x4::Inverse() const {
   }
   Matrix4x4 r;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.m[i][j] = static_cast<float>(a[i][j + 4]);
+    for (int j = 0; j < 4; ++j) {
+      double v = a[i][j + 4];
+      if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return Singular();
+      r.m[i][j] = static_cast<float>(v);
+    }
   return r;
 }
 

@@ -25,7 +25,7 @@ struct Matrix4x4 {
   Vec3 MultiplyPoint3x4(Vec3 p) const;
   Vec3 MultiplyVector(Vec3 v) const;
   Matrix4x4 Transpose() const;
-  // The inverse; the zero matrix when there is none.
+  // The inverse; the zero matrix when there is none (or it is beyond float's range).
   Matrix4x4 Inverse() const;
   Vec3 GetColumn3(int column) const { return {m[0][column], m[1][column], m[2][column]}; }
   // The Euler angles (degrees, each in [0, 360)) of a pure rotation matrix.

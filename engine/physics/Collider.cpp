@@ -42,7 +42,7 @@ std::optional<float> Sphere(const float* o, const float* d, float r) {
   double disc = b * b - 4 * a * c;
   if (disc < 0) return std::nullopt;
   double t = (-b - std::sqrt(disc)) / (2 * a);
-  if (t < 0) return std::nullopt;
+  if (!(t >= 0) || t > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(t);
 }
 

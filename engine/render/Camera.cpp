@@ -39,7 +39,8 @@ float Camera::aspect() const {
 float Camera::HalfHeightAt(float z) const {
   if (orthographic) return orthographicSize;
   double halfAngle = static_cast<double>(fieldOfView) * 3.14159265358979323846 / 360.0;
-  return static_cast<float>(static_cast<double>(z) * std::tan(halfAngle));
+  // tan stays within about 1.6e16; the product is taken in float, where it may go infinite.
+  return z * static_cast<float>(std::tan(halfAngle));
 }
 
 float Camera::UnitsPerPixelAt(float distance) const {

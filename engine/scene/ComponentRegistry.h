@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -106,6 +108,12 @@ namespace detail {
 template <class T>
 T DecodeNumber(const nlohmann::json& v, const char* what) {
   if (!v.is_number()) FieldTypeError(what, v);
+  if constexpr (std::is_floating_point_v<T>) {
+    // A value beyond the member's range would not convert.
+    double d = v.get<double>();
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      FieldTypeError("a number within range", v);
+  }
   return v.get<T>();
 }
 }  // namespace detail

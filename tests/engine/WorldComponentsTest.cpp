@@ -97,6 +97,8 @@ TEST_F(WorldComponentsTest, BadFieldsAreRefusedWithWhereTheyAre) {
   } cases[] = {
       {R"({"name": "C", "components": [{"type": "Camera", "fields": {"renderType": "side"}}]})",
        "expected one of base, overlay"},
+      {R"({"name": "C", "components": [{"type": "Camera", "fields": {"orthographicSize": 1e300}}]})",
+       "a number within range"},
       {R"({"name": "P", "components": [{"type": "ParticleSystem",
           "fields": {"main": {"startSize": "big"}}}]})",
        "a particle value is a number"},
