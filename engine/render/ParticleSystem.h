@@ -20,7 +20,8 @@ struct MinMaxCurve {
   AnimationCurve curveMax;  // the curve of Mode::Curve
 
   MinMaxCurve() = default;
-  MinMaxCurve(float constant) : constantMax(constant) {}  // NOLINT: a constant is a curve
+  // Implicit: a number is a constant curve.
+  MinMaxCurve(float constant) : constantMax(constant) {}
   MinMaxCurve(float min, float max)
       : mode(Mode::TwoConstants), constantMin(min), constantMax(max) {}
   MinMaxCurve(float multiplier, AnimationCurve curve)
