@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "accounts/SimulatedPlatform.h"
+#include "engine/core/InputScript.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ const char* CommandLineUsage() {
          "                 [--device-model TEXT] [--system TEXT]\n"
          "                 [--sdk-delivery [SDK=]MODE]... [--store-client-id ID]\n"
          "                 [--gamebox-game-id ID] [--portal-game-key KEY]\n"
+         "                 [--screen WxH] [--safe-area X,Y,W,H] [--orientation O] [--input FILE]\n"
          "  --package DIR   the package to play (default: the built sample package)\n"
          "  --data DIR      the persistent data folder (default: ~/.local/share/gameshell)\n"
          "  --frames N      stop after N frames\n"
@@ -79,7 +81,16 @@ const char* CommandLineUsage() {
          "                  (never: a sign-in nobody finishes)\n"
          "  --store-client-id ID   the store SDK's client identifier (lower-case letters, digits)\n"
          "  --gamebox-game-id ID   the game box's game identifier (5 digits)\n"
-         "  --portal-game-key KEY  the game portal's game key (digits)\n";
+         "  --portal-game-key KEY  the game portal's game key (digits)\n"
+         "  --screen WxH    the screen's size in pixels (default 720x1280); the safe area is\n"
+         "                  the whole screen unless --safe-area gives it\n"
+         "  --safe-area X,Y,W,H  the screen's safe area in pixels, from the lower-left corner\n"
+         "  --orientation O portrait (default), portrait-upside-down, landscape-left,\n"
+         "                  landscape-right or auto\n"
+         "  --input FILE    input events played frame by frame, one a line:\n"
+         "                    FRAME touch FINGER down|move|up|cancel X Y\n"
+         "                    FRAME key KEY down|up\n"
+         "                    FRAME screen WxH | safe-area X,Y,W,H | orientation O\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -170,6 +181,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::string& key = value();
       if (!AllOf(key, IsDigit)) throw std::invalid_argument("--portal-game-key is digits");
       cl.portalGameKey = key;
+    } else if (a == "--screen") {
+      const std::string& v = value();
+      cl.screenSize = engine::ParseScreenSize(v);
+      if (!cl.screenSize)
+        throw std::invalid_argument("--screen needs WxH such as 1080x2400, got \"" + v + "\"");
+    } else if (a == "--safe-area") {
+      const std::string& v = value();
+      cl.safeArea = engine::ParseScreenRect(v);
+      if (!cl.safeArea)
+        throw std::invalid_argument("--safe-area needs X,Y,W,H such as 0,132,1080,2136, got \"" +
+                                    v + "\"");
+    } else if (a == "--orientation") {
+      const std::string& v = value();
+      cl.orientation = engine::ParseOrientation(v);
+      if (!cl.orientation)
+        throw std::invalid_argument(
+            "--orientation is portrait, portrait-upside-down, landscape-left, landscape-right "
+            "or auto, got \"" +
+            v + "\"");
+    } else if (a == "--input") {
+      cl.inputScript = value();
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounts/SimulatedSdk.h"
@@ -39,6 +40,12 @@ struct CommandLine {
   std::optional<std::string> storeClientId;
   std::optional<std::string> gameBoxGameId;
   std::optional<std::string> portalGameKey;
+  // The screen: size (the safe area is all of it unless given), safe area, orientation; and
+  // a script of input events (engine/core/InputScript.h) played frame by frame.
+  std::optional<std::pair<int, int>> screenSize;
+  std::optional<engine::Rect> safeArea;
+  std::optional<engine::ScreenOrientation> orientation;
+  std::string inputScript;
   bool help = false;
 };
 

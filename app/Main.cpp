@@ -5,6 +5,7 @@
 #include "core/AppConst.h"
 #include "core/Util.h"
 #include "engine/Engine.h"
+#include "scripting/SceneHooks.h"
 
 using Norvane::AppConst;
 
@@ -13,6 +14,7 @@ Main::~Main() = default;
 
 void Main::Awake() {
   Util::AttachEngine(&engine());
+  InstallSceneHooks();
   // The debug console's log hook goes here once the scene carries a console.
 
   AppConst::IsUseEditorRes = isEditorRes;

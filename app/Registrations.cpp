@@ -1,6 +1,7 @@
 #include "app/Registrations.h"
 
 #include "app/Main.h"
+#include "engine/WorldComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
 #include "net/NetComponents.h"
@@ -9,9 +10,10 @@
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::ui::RegisterUiComponents(registry);
+  engine::RegisterWorldComponents(registry);
+  RegisterScriptComponents(registry);
   RegisterPanelComponents(registry);
   RegisterNetComponents(registry);
-  RegisterScriptComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "core/AppConst.h"
 #include "core/Util.h"
 #include "engine/Engine.h"
+#include "engine/core/InputScript.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HeadlessScreen.h"
@@ -146,6 +148,16 @@ int Run(const CommandLine& cl) {
   }
   if (cl.udpProbe) Norvane::AppConst::UdpProbeAddress = *cl.udpProbe;
 
+  std::optional<engine::InputScript> input;
+  if (!cl.inputScript.empty()) {
+    try {
+      input = engine::InputScript::Load(cl.inputScript);
+    } catch (const engine::InputScriptError& e) {
+      std::fprintf(stderr, "gameshell: %s\n", e.what());
+      return 2;
+    }
+  }
+
   engine::Engine engine(cl.fast ? engine::Clock::Mode::Manual : engine::Clock::Mode::Real);
   // The screen prints the log too, so both come out in the order things happened, from the
   // scene's first creation hooks on.
@@ -161,6 +173,13 @@ int Run(const CommandLine& cl) {
   if (cl.reachability) device.reachability = *cl.reachability;
   if (cl.deviceModel) device.deviceModel = *cl.deviceModel;
   if (cl.operatingSystem) device.operatingSystem = *cl.operatingSystem;
+  if (cl.screenSize) {
+    std::tie(device.screenWidth, device.screenHeight) = *cl.screenSize;
+    device.safeArea = {0, 0, static_cast<float>(device.screenWidth),
+                       static_cast<float>(device.screenHeight)};
+  }
+  if (cl.safeArea) device.safeArea = *cl.safeArea;
+  if (cl.orientation) device.orientation = *cl.orientation;
   Util::AttachEngine(&engine);
   RegisterComponents(engine.components());
 
@@ -198,6 +217,7 @@ int Run(const CommandLine& cl) {
       if (std::chrono::steady_clock::now() > next + std::chrono::seconds(1))
         next = std::chrono::steady_clock::now();
     }
+    if (input) input->Play(engine, engine.clock().frameCount() + 1);
     engine.Step();
     screen.Refresh();
     answerer.Poll(engine, screen);

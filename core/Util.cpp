@@ -315,4 +315,5 @@ void Util::ClearMemory() {
 void Util::ResetForTests() {
   isLogOpen = isWarningOpen = isErrorOpen = isExceptionOpen = true;
   userId = 0;
+  ResetSceneForTests();
 }

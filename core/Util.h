@@ -3,6 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <stdexcept>
@@ -10,11 +13,20 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Variant.h"
 
 namespace engine {
+class AnimationClip;
+class Animator;
+class Camera;
 class Engine;
-}
+class RenderPipelineAsset;
+class SceneObject;
+class Template;
+}  // namespace engine
 
 // A value that Int, Long or Float cannot convert.
 class ConversionError : public std::runtime_error {
@@ -24,6 +36,15 @@ class ConversionError : public std::runtime_error {
 
 // md5file could not read its file; the message carries the system's reason.
 class Md5FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A scene look-up that found nothing (no camera with the tag, no "Canvas", an object
+// without a parent, no canvas above, an animator without a controller), or a scene
+// operation given nothing to work on. Scripts get it as a script error; the caches stay
+// empty.
+class SceneLookupError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -119,9 +140,125 @@ class Util {
   static void LuaGC();
   static void ClearMemory();
 
+  // --- The scene half: cameras, canvas, placement, sorting, screen, input, animators,
+  // quality levels and the safe-area watcher. All need an attached engine.
+
+  // Operations whose classes live above this layer, registered by those layers at start-up
+  // (scripting/SceneHooks.h): the effect scaler, the safe-area watcher and the load of a
+  // quality level's render pipeline asset (with a bundle reference that is never given
+  // back; null when the bundle does not load).
+  struct SceneHooks {
+    std::function<void(engine::SceneObject& go, float scale, bool alsoScaleGameobject)> scaleEffect;
+    std::function<void()> addSafeAreaUpdater;
+    std::function<void()> removeSafeAreaUpdater;
+    std::function<std::shared_ptr<engine::Object>(const std::string& bundle,
+                                                  const std::string& asset)>
+        loadQualityAsset;
+  };
+  static void SetSceneHooks(SceneHooks hooks);
+
+  // A quality level that has been switched to, with its render pipeline asset (none when the
+  // load failed) and the asset's own shadow distance once an override has been applied.
+  struct QualityInfo {
+    std::shared_ptr<engine::RenderPipelineAsset> zentraAsset;
+    float defaultShadowDist = 0;
+    bool captured = false;  // defaultShadowDist holds the asset's own distance
+  };
+
+  // Look-up caches, filled on first use and again once their object is gone.
+  static engine::Ref<engine::Camera> uiCamera;
+  static engine::Ref<engine::Camera> sCamera;
+  static engine::Ref<engine::SceneObject> rootTr;
+  static engine::Ref<engine::SceneObject> mainCanvasTr;
+  static std::map<int32_t, QualityInfo> allQualitys;
+  static int32_t curQualityLevel;
+  static float curLevelQualityShadowDist;
+
+  // The cameras of the active objects tagged "GuiCamera" and "MainCamera"; the size of the
+  // rect of the active object named "Canvas", and its object. SceneLookupError when there
+  // is none.
+  static engine::Camera& GetUICamera();
+  static engine::Camera& GetSCamera();
+  static float GetUIScreenWidth();
+  static float GetUIScreenHeight();
+  static engine::SceneObject& GetMainCanvasTr();
+  // True for nil and for an engine object that has been destroyed.
+  static bool IsHasNil(const engine::Variant& obj);
+
+  // World positions seen through a camera (the scene camera without one), as interface
+  // positions: the interface camera's world point at the same viewport point, z = 0. The
+  // setters put the object there. A null camera or object is a SceneLookupError.
+  static engine::Vec3 ToUIPos2(engine::Vec3 pos);
+  static engine::Vec3 ToUIPos(float x, float y, float z);
+  static engine::Vec3 ToUIPos2FromCamera(engine::Camera* camera, engine::Vec3 pos);
+  static engine::Vec3 ToUIPosFromCamera(engine::Camera* camera, float x, float y, float z);
+  static void SetToUIPos2(engine::SceneObject* tr, engine::Vec3 pos);
+  static void SetToUIPos(engine::SceneObject* tr, float x, float y, float z);
+  static void SetToUIPosFromCamera(engine::Camera* camera, engine::SceneObject* tr, float x,
+                                   float y, float z);
+  static void SetToUIPosFromCamera2(engine::Camera* camera, engine::SceneObject* tr,
+                                    engine::Vec3 result);
+
+  // The object at a path under `go` (a name finds a direct child, "a/b" descends), or under
+  // its parent (SceneLookupError without one); null when there is none.
+  static engine::SceneObject* Child(const engine::SceneObject& go, const std::string& subnode);
+  static engine::SceneObject* Peer(const engine::SceneObject& go, const std::string& subnode);
+  // A copy of a template or of a live object under `parent`, keeping its world rotation, at
+  // local position zero and local scale one. Null when the template's bundle was unloaded.
+  static engine::SceneObject* Instantiate(const engine::Template& go, engine::SceneObject* parent);
+  static engine::SceneObject* Instantiate(const engine::SceneObject& go,
+                                          engine::SceneObject* parent);
+  static engine::SceneObject* NewObjToParent(const engine::Template& model,
+                                             engine::SceneObject* parent);
+  static engine::SceneObject* NewObjToParent(const engine::SceneObject& model,
+                                             engine::SceneObject* parent);
+  // Moves `child` under `parent` keeping its world placement, then puts it at local position
+  // zero and local scale one.
+  static void SetParent(engine::SceneObject& child, engine::SceneObject* parent);
+  // Destroys every child at the end of the frame, last first; nothing for null.
+  static void ClearChild(engine::SceneObject* go);
+  static void ChangeObjLayer(engine::SceneObject& parent, int32_t layername);
+  // The renderers on the object and all its descendants, inactive ones included.
+  static void ChangeObjSorting(engine::SceneObject& go, int32_t sort);
+  static void ChangeObjSortLayer(engine::SceneObject& go, int32_t layer);
+  // Those renderers take the sorting layer of the nearest canvas on `target` or above it and
+  // its sorting order + sort (SceneLookupError without a canvas).
+  static void SetUIEffectRelativeSort(const engine::SceneObject& target, engine::SceneObject& go,
+                                      int32_t sort);
+  // The object's effect scaler (added when missing) scales its effects to `scale`.
+  static void ScaleEffect(engine::SceneObject& go, float scale, bool alsoScaleGameobject);
+
+  // Automatic rotation within the portrait pair (vertical) or the landscape pair.
+  static void SetScreenDirection(bool vertical);
+  static int32_t GetScreenRefreshRate();
+  // True only in the frame in which the first touch begins, when it is not over the interface.
+  static bool IsCanClickSceneObj();
+  // Bool, integer and float parameters back to their defaults; triggers are left alone.
+  static void ResetAnimatorPara(engine::Animator& animator);
+  // The first clip of the controller by name hash or exact name; null when there is none,
+  // SceneLookupError without a controller.
+  static std::shared_ptr<engine::AnimationClip> GetAnimationClipFromAnimatorForNameHash(
+      const engine::Animator& ani, int32_t nameHash);
+  static std::shared_ptr<engine::AnimationClip> GetAnimationClipFromAnimatorForName(
+      const engine::Animator& ani, const std::string& name);
+
+  // Switches the quality level, loading its render pipeline asset the first time and carrying
+  // the shadow-distance override over. A level that does not exist is refused
+  // (engine::QualityLevelError) before anything changes.
+  static void SetQuality(int32_t level);
+  // The shadow-distance override of the current level (0 gives the asset its own distance
+  // back); nothing at all while editor resources are in use.
+  static void SetQualityShadowDist(float dist);
+  static void AddSafeAreaUpdater();
+  static void RemoveSafeAreaUpdater();
+
   // Start-up values again (tests only).
   static void ResetForTests();
 
  private:
+  static engine::SceneObject* Placed(engine::SceneObject* copy, engine::SceneObject* parent,
+                                     const engine::Matrix4x4& worldRotation);
+  static void ResetSceneForTests();
+  static SceneHooks hooks_;
   static std::atomic<engine::Engine*> engine_;
 };

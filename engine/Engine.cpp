@@ -3,7 +3,10 @@
 namespace engine {
 
 Engine::Engine(Clock::Mode clockMode)
-    : clock_(clockMode), routines_(clock_, log_), scene_(std::make_unique<Scene>(*this)) {}
+    : clock_(clockMode),
+      routines_(clock_, log_),
+      contacts_(log_),
+      scene_(std::make_unique<Scene>(*this)) {}
 
 Engine::~Engine() { Shutdown(); }
 
@@ -28,6 +31,7 @@ void Engine::Step() {
   while (fixedAccumulator_ >= clock_.fixedDeltaTime() && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= clock_.fixedDeltaTime();
     scene_->RunFixedUpdate();
+    contacts_.Deliver();
     routines_.ResumeFixedStep();
     ++steps;
   }

@@ -9,6 +9,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/physics/ContactEvents.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -17,7 +19,8 @@ namespace engine {
 
 // The headless engine: owns the scene, the clock, the log and the device facts,
 // and runs one frame per Step in a fixed order:
-//   1 main-thread queue, 2 input snapshot, 3 fixed steps, 4 Start of new components,
+//   1 main-thread queue, 2 input snapshot, 3 fixed steps (FixedUpdate, then the contacts
+//   injected since the last step, then routines waiting for the step), 4 Start of new components,
 //   5 Update, 6 routines (next frame, seconds, operations), 7 LateUpdate,
 //   8 routines waiting for the end of the frame, 9 deferred destruction.
 class Engine {
@@ -34,6 +37,8 @@ class Engine {
   Input& input() { return input_; }
   ComponentRegistry& components() { return components_; }
   RoutineScheduler& routines() { return routines_; }
+  QualitySettings& quality() { return quality_; }
+  ContactEvents& contacts() { return contacts_; }
   Scene& scene() { return *scene_; }
   // Web requests; the worker thread starts with the first use.
   http::HttpService& http();
@@ -58,6 +63,8 @@ class Engine {
   Input input_;
   ComponentRegistry components_;
   RoutineScheduler routines_;
+  QualitySettings quality_;
+  ContactEvents contacts_;
   std::unique_ptr<http::HttpService> http_;
   std::unique_ptr<Scene> scene_;  // last, so it goes first
   double fixedAccumulator_ = 0;

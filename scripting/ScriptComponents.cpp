@@ -2,12 +2,15 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "scripting/BindItem.h"
+#include "scripting/CameraAddToMain.h"
 #include "scripting/ClickListener.h"
 #include "scripting/EventGraphic.h"
+#include "scripting/GameCamera.h"
 #include "scripting/LanguageText.h"
 #include "scripting/LuaBehaviour.h"
 #include "scripting/LuaSubItem.h"
 #include "scripting/PressListener.h"
+#include "scripting/SafeAreaMono.h"
 
 namespace engine {
 
@@ -56,4 +59,12 @@ void RegisterScriptComponents(engine::ComponentRegistry& registry) {
   registry.Register<uiext::EventGraphic>("EventGraphic")
       .Field("raycastTarget",
              static_cast<bool uiext::EventGraphic::*>(&engine::ui::Graphic::raycastTarget));
+  registry.Register<GameCamera>("GameCamera")
+      .Field("devWidth", &GameCamera::devWidth)
+      .Field("devHeight", &GameCamera::devHeight)
+      .Field("offetValue", &GameCamera::offetValue)
+      .Field("isNeedTimerUpdate", &GameCamera::isNeedTimerUpdate)
+      .Field("isWidthScale", &GameCamera::isWidthScale);
+  registry.Register<CameraAddToMain>("CameraAddToMain").Field("myc", &CameraAddToMain::myc);
+  registry.Register<Halvern::SafeAreaMono>("SafeAreaMono");
 }

@@ -8,6 +8,16 @@
 namespace engine {
 
 enum class Platform { Desktop, Android };
+
+// The screen's orientation; AutoRotation lets the device turn within the allowed ones.
+enum class ScreenOrientation {
+  Unknown = 0,
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4,
+  AutoRotation = 5,
+};
 enum class Reachability { NotReachable = 0, ViaCarrier = 1, ViaLocalArea = 2 };
 
 // System language numbers as the shell uses them.
@@ -27,9 +37,18 @@ struct Device {
   std::string deviceModel = "headless";
   std::string operatingSystem = "Linux";
   Reachability reachability = Reachability::ViaLocalArea;
+  // The screen, all changeable mid-run (a device turned, a window resized): size in pixels,
+  // the safe area within it, the orientation, and the orientations that automatic
+  // rotation may turn to.
   int screenWidth = 720;
   int screenHeight = 1280;
   Rect safeArea{0, 0, 720, 1280};
+  ScreenOrientation orientation = ScreenOrientation::Portrait;
+  bool autorotateToPortrait = true;
+  bool autorotateToPortraitUpsideDown = true;
+  bool autorotateToLandscapeLeft = true;
+  bool autorotateToLandscapeRight = true;
+  int refreshRate = 60;  // hertz of the current resolution
   int targetFrameRate = -1;
   int sleepTimeout = -2;  // -2: system setting, -1: never sleep
   bool runInBackground = false;

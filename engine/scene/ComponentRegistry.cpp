@@ -15,8 +15,7 @@ std::vector<float> Floats(const nlohmann::json& v, size_t count) {
                          v.dump());
   std::vector<float> out;
   for (auto& n : v) {
-    if (!n.is_number()) detail::FieldTypeError("a number", n);
-    out.push_back(n.get<float>());
+    out.push_back(detail::DecodeNumber<float>(n, "a number"));
   }
   return out;
 }

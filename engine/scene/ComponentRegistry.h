@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,6 +56,56 @@ using FieldSetter =
 // A method that scene files may bind to an interface event; `argument` may be null.
 using PersistentMethod = std::function<void(Component&, Object* argument)>;
 
+// What a copy of an object tree maps: each original object and component to its copy.
+// References to things outside the copied tree stay as they are.
+class CloneMap {
+ public:
+  void Add(const SceneObject& original, SceneObject& copy) { objects_[&original] = &copy; }
+  void Add(const Component& original, Component& copy) { components_[&original] = &copy; }
+  SceneObject* Map(SceneObject* original) const {
+    auto it = objects_.find(original);
+    return it == objects_.end() ? original : it->second;
+  }
+  Component* Map(Component* original) const {
+    auto it = components_.find(original);
+    return it == components_.end() ? original : it->second;
+  }
+
+ private:
+  std::unordered_map<const SceneObject*, SceneObject*> objects_;
+  std::unordered_map<const Component*, Component*> components_;
+};
+
+// Copies a field's value onto a copy of its component.
+template <class F>
+struct FieldCopier {
+  static F Copy(const F& value, const CloneMap&) { return value; }
+};
+template <>
+struct FieldCopier<Ref<SceneObject>> {
+  static Ref<SceneObject> Copy(const Ref<SceneObject>& value, const CloneMap& map) {
+    return Ref<SceneObject>(map.Map(value.get()));
+  }
+};
+template <class C>
+requires std::is_base_of_v<Component, C>
+struct FieldCopier<Ref<C>> {
+  static Ref<C> Copy(const Ref<C>& value, const CloneMap& map) {
+    return Ref<C>(static_cast<C*>(map.Map(static_cast<Component*>(value.get()))));
+  }
+};
+template <class E>
+struct FieldCopier<std::vector<E>> {
+  static std::vector<E> Copy(const std::vector<E>& values, const CloneMap& map) {
+    std::vector<E> out;
+    out.reserve(values.size());
+    for (const E& v : values) out.push_back(FieldCopier<E>::Copy(v, map));
+    return out;
+  }
+};
+
+using ComponentCopier = std::function<void(const Component&, Component&, const CloneMap&)>;
+
 struct ComponentInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -61,6 +113,9 @@ struct ComponentInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::unordered_map<std::string, FieldSetter> fields;
   std::unordered_map<std::string, PersistentMethod> methods;
+  // Carry a component's state onto its copy (ObjectCloner): one per field, and the extra
+  // state that file fields do not name.
+  std::vector<ComponentCopier> copiers;
 };
 
 // Turns a JSON field value into a member's type.
@@ -72,6 +127,12 @@ namespace detail {
 template <class T>
 T DecodeNumber(const nlohmann::json& v, const char* what) {
   if (!v.is_number()) FieldTypeError(what, v);
+  if constexpr (std::is_floating_point_v<T>) {
+    // A value beyond the member's range would not convert.
+    double d = v.get<double>();
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      FieldTypeError("a number within range", v);
+  }
   return v.get<T>();
 }
 }  // namespace detail
@@ -147,6 +208,18 @@ class ComponentBuilder {
                                              const ReferenceResolver& r) {
       static_cast<T&>(c).*member = FieldDecoder<F>::Decode(v, r);
     };
+    info_.copiers.push_back([member](const Component& from, Component& to, const CloneMap& map) {
+      static_cast<T&>(to).*member = FieldCopier<F>::Copy(static_cast<const T&>(from).*member, map);
+    });
+    return *this;
+  }
+
+  // State that a copy of the component carries beyond its fields (what setters set).
+  ComponentBuilder& Copy(std::function<void(const T& from, T& to, const CloneMap&)> copy) {
+    info_.copiers.push_back(
+        [copy = std::move(copy)](const Component& from, Component& to, const CloneMap& map) {
+          copy(static_cast<const T&>(from), static_cast<T&>(to), map);
+        });
     return *this;
   }
 
@@ -172,7 +245,8 @@ class ComponentBuilder {
   ComponentInfo& info_;
 };
 
-// Component types by name: factories and field setters for scene and template files.
+// Component types by name: factories and field setters for scene and template files, and
+// the copiers that copies of live objects use.
 class ComponentRegistry {
  public:
   template <class T>

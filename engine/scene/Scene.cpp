@@ -101,7 +101,20 @@ SceneObject* FindDepthFirst(SceneObject& object, std::string_view name) {
     if (SceneObject* found = FindDepthFirst(object.child(i), name)) return found;
   return nullptr;
 }
+SceneObject* FindTagged(SceneObject& object, std::string_view tag) {
+  if (object.isBeingDestroyed() || !object.activeSelf()) return nullptr;
+  if (object.tag() == tag) return &object;
+  for (size_t i = 0; i < object.childCount(); ++i)
+    if (SceneObject* found = FindTagged(object.child(i), tag)) return found;
+  return nullptr;
+}
 }  // namespace
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : roots_)
+    if (SceneObject* found = FindTagged(*o, tag)) return found;
+  return nullptr;
+}
 
 SceneObject* Scene::Find(std::string_view nameOrPath) const {
   if (nameOrPath.empty()) return nullptr;

@@ -26,6 +26,8 @@ class Scene {
   // By path ("Canvas/UIRoot", from the top level) or, without "/", the first active
   // object of that name, depth first.
   SceneObject* Find(std::string_view nameOrPath) const;
+  // The first object active in the hierarchy with that tag, depth first in scene order.
+  SceneObject* FindWithTag(std::string_view tag) const;
   size_t rootCount() const { return roots_.size(); }
   SceneObject& root(size_t index) const { return *roots_[index]; }
 

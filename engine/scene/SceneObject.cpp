@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -26,33 +28,123 @@ void SceneObject::SetActive(bool active) {
   if (was != now && !destroying_) scene_->PropagateActive(*this, now);
 }
 
-Vec3 SceneObject::WorldScale() const {
-  Vec3 s = transform_.localScale;
-  for (const SceneObject* p = parent_; p != nullptr; p = p->parent_) {
-    s.x *= p->transform_.localScale.x;
-    s.y *= p->transform_.localScale.y;
-    s.z *= p->transform_.localScale.z;
+namespace {
+bool HasRect(const SceneObject* o) { return o != nullptr && o->transform().rect.has_value(); }
+}  // namespace
+
+const Device& SceneObject::device() const { return scene_->engine().device(); }
+
+bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
+  for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+    if (o == &ancestor) return true;
+  return false;
+}
+
+Vec3 SceneObject::LocalPosition() const {
+  if (transform_.rect) return ui::RectTransform::LocalPosition(*this, device());
+  return transform_.localPosition;
+}
+
+void SceneObject::SetLocalPosition(Vec3 position) {
+  if (transform_.rect)
+    ui::RectTransform::SetLocalPosition(*this, device(), position);
+  else
+    transform_.localPosition = position;
+}
+
+PlacementStep SceneObject::LocalStep() const {
+  if (HasRect(this) && !HasRect(parent_)) return ui::RectTransform::CanvasStep(*this, device());
+  return {LocalPosition(), Matrix4x4::Rotate(transform_.localEulerAngles), transform_.localScale};
+}
+
+std::vector<PlacementStep> SceneObject::Chain() const {
+  std::vector<PlacementStep> steps;
+  for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+    steps.push_back(o->LocalStep());
+    if (HasRect(o) && !HasRect(o->parent_)) break;  // a canvas covers the screen
   }
+  std::reverse(steps.begin(), steps.end());
+  return steps;
+}
+
+Matrix4x4 SceneObject::localToWorldMatrix() const {
+  Matrix4x4 m;
+  for (const PlacementStep& step : Chain()) m = m * step.ToMatrix();
+  return m;
+}
+
+Matrix4x4 SceneObject::worldToLocalMatrix() const {
+  Matrix4x4 m;
+  for (const PlacementStep& step : Chain()) {
+    Vec3 s = step.scale;
+    Matrix4x4 inverse =
+        Matrix4x4::Scale({SafeDivide(1, s.x), SafeDivide(1, s.y), SafeDivide(1, s.z)}) *
+        step.rotation.Transpose() * Matrix4x4::Translate(-step.translation);
+    m = inverse * m;
+  }
+  return m;
+}
+
+Vec3 SceneObject::TransformPoint(Vec3 point) const {
+  auto steps = Chain();
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) point = it->Apply(point);
+  return point;
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 point) const {
+  for (const PlacementStep& step : Chain()) point = step.Unapply(point);
+  return point;
+}
+
+Vec3 SceneObject::TransformVector(Vec3 vector) const {
+  auto steps = Chain();
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) vector = it->ApplyVector(vector);
+  return vector;
+}
+
+Vec3 SceneObject::InverseTransformVector(Vec3 vector) const {
+  for (const PlacementStep& step : Chain()) vector = step.UnapplyVector(vector);
+  return vector;
+}
+
+Vec3 SceneObject::TransformDirection(Vec3 direction) const {
+  return WorldRotation().MultiplyVector(direction);
+}
+
+Vec3 SceneObject::InverseTransformDirection(Vec3 direction) const {
+  return WorldRotation().Transpose().MultiplyVector(direction);
+}
+
+Vec3 SceneObject::WorldPosition() const { return TransformPoint({0, 0, 0}); }
+
+void SceneObject::SetWorldPosition(Vec3 position) {
+  if (HasRect(this) && !HasRect(parent_)) return;  // a canvas stays on the screen
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
+}
+
+Matrix4x4 SceneObject::WorldRotation() const {
+  Matrix4x4 r;
+  for (const PlacementStep& step : Chain()) r = r * step.rotation;
+  return r;
+}
+
+Vec3 SceneObject::WorldEulerAngles() const { return WorldRotation().RotationEulerAngles(); }
+
+Vec3 SceneObject::WorldScale() const {
+  Vec3 s{1, 1, 1};
+  for (const PlacementStep& step : Chain()) s = Vec3::Scale(s, step.scale);
   return s;
 }
 
-Vec3 SceneObject::WorldPosition() const {
-  Vec3 pos = transform_.localPosition;
-  if (parent_ == nullptr) return pos;
-  Vec3 origin = parent_->WorldPosition();
-  Vec3 scale = parent_->WorldScale();
-  return {origin.x + pos.x * scale.x, origin.y + pos.y * scale.y, origin.z + pos.z * scale.z};
-}
-
-namespace {
-float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
-}  // namespace
-
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
-  for (SceneObject* p = parent; p != nullptr; p = p->parent_)
-    if (p == this) return;  // would make a cycle
+  if (parent != nullptr && parent->IsChildOf(*this)) return;  // would make a cycle
+  if (worldPositionStays && HasRect(this)) {
+    ui::RectTransform::SetParent(*this, parent, device(), true);
+    return;
+  }
   Vec3 worldPos = WorldPosition();
+  Matrix4x4 worldRot = WorldRotation();
   Vec3 worldScale = WorldScale();
   bool was = activeInHierarchy();
 
@@ -65,13 +157,14 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   to.push_back(std::move(self));
 
   if (worldPositionStays) {
-    Vec3 origin = parent_ ? parent_->WorldPosition() : Vec3{};
+    Matrix4x4 parentRot = parent_ ? parent_->WorldRotation() : Matrix4x4{};
+    Matrix4x4 local = parentRot.Transpose() * worldRot;
+    if (!(local == Matrix4x4::Rotate(transform_.localEulerAngles)))
+      transform_.localEulerAngles = local.RotationEulerAngles();
     Vec3 scale = parent_ ? parent_->WorldScale() : Vec3{1, 1, 1};
-    transform_.localPosition = {SafeDivide(worldPos.x - origin.x, scale.x),
-                                SafeDivide(worldPos.y - origin.y, scale.y),
-                                SafeDivide(worldPos.z - origin.z, scale.z)};
     transform_.localScale = {SafeDivide(worldScale.x, scale.x), SafeDivide(worldScale.y, scale.y),
                              SafeDivide(worldScale.z, scale.z)};
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos);
   }
   bool now = activeInHierarchy();
   if (was != now && !destroying_) scene_->PropagateActive(*this, now);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
@@ -14,6 +15,7 @@ namespace engine {
 
 class Scene;
 struct ComponentInfo;
+struct Device;
 
 // Engine-owned: a node of the scene tree with a transform, children in sibling
 // order and components in addition order. Created and destroyed through Scene.
@@ -38,13 +40,43 @@ class SceneObject : public Object {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
+
+  // Placement. Each object maps its local space into its parent's by its local position,
+  // rotation (Euler degrees: about z, then x, then y) and scale; the world is the top of
+  // that chain. An interface object (one with a rect) has its pivot as its local origin and
+  // its rect decides its local position (see engine/ui/RectTransform.h); the top object of
+  // a rect chain (the canvas) covers the screen: its space is screen pixels, or, for a
+  // canvas shown by a camera, the camera's view plane at the canvas's plane distance.
+  Vec3 LocalPosition() const;
+  void SetLocalPosition(Vec3 position);
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(Vec3 point) const;
+  Vec3 InverseTransformPoint(Vec3 point) const;
+  // Rotation and scale, no translation.
+  Vec3 TransformVector(Vec3 vector) const;
+  Vec3 InverseTransformVector(Vec3 vector) const;
+  // Rotation only; the world directions of the local axes.
+  Vec3 TransformDirection(Vec3 direction) const;
+  Vec3 InverseTransformDirection(Vec3 direction) const;
+  Vec3 forward() const { return TransformDirection({0, 0, 1}); }
   Vec3 WorldPosition() const;
+  // Moves the object so its local origin lands at `position` (nothing for a canvas).
+  void SetWorldPosition(Vec3 position);
+  // The world rotation as a pure rotation matrix, and as Euler angles.
+  Matrix4x4 WorldRotation() const;
+  Vec3 WorldEulerAngles() const;
+  // The product of the local scales along the chain (exact without rotations).
   Vec3 WorldScale() const;
 
   SceneObject* parent() const { return parent_; }
+  // True for the object itself and for its descendants.
+  bool IsChildOf(const SceneObject& ancestor) const;
   size_t childCount() const { return children_.size(); }
   SceneObject& child(size_t index) const { return *children_[index]; }
-  // Moves the object under `parent` (top level when null) as its last child.
+  // Moves the object under `parent` (top level when null) as its last child. Keeping the
+  // world placement, its local position, rotation and scale are solved for the new parent
+  // (an interface object keeps its rectangle on screen, see RectTransform::SetParent).
   void SetParent(SceneObject* parent, bool worldPositionStays = true);
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -85,6 +117,23 @@ class SceneObject : public Object {
       if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  // The object's own and its descendants' components of type T, depth first (each object
+  // before its children); objects inactive in the hierarchy only with `includeInactive`.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  // The first T on the object or its ancestors, nearest first; objects inactive in the
+  // hierarchy only with `includeInactive`.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+      if (includeInactive || o->activeInHierarchy())
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
   size_t componentCount() const { return components_.size(); }
   Component& component(size_t index) const { return *components_[index]; }
 
@@ -96,6 +145,17 @@ class SceneObject : public Object {
   friend class Scene;
 
   void Attach(std::unique_ptr<Component> component, uint8_t hooks);
+  const Device& device() const;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (destroying_ || (!includeInactive && !activeInHierarchy())) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isBeingDestroyed()) out.push_back(t);
+    for (auto& child : children_) child->CollectInChildren(out, includeInactive);
+  }
+  PlacementStep LocalStep() const;
+  // The steps from the top of the chain down to this object.
+  std::vector<PlacementStep> Chain() const;
 
   Scene* scene_;
   int32_t instanceId_ = 0;

@@ -82,6 +82,20 @@ bool EventSystem::IsPointerOverGameObject() const {
   return known_ && static_cast<bool>(Raycast(position_));
 }
 
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  const Input& input = engine().input();
+  if (pointerId == kMousePointerId) return static_cast<bool>(Raycast(input.pointerPosition()));
+  const Touch* touch = input.FindTouch(pointerId);
+  return touch != nullptr && static_cast<bool>(Raycast(touch->position));
+}
+
+EventSystem* EventSystem::current(const Scene& scene) {
+  for (size_t i = 0; i < scene.rootCount(); ++i)
+    for (EventSystem* e : scene.root(i).GetComponentsInChildren<EventSystem>())
+      if (e->isActiveAndEnabled()) return e;
+  return nullptr;
+}
+
 void EventSystem::PointerDown(Vec2 screenPoint) {
   if (held_) PointerUp(position_);
   known_ = true;

@@ -5,6 +5,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace engine::ui {
 
 // Engine-owned: turns the pointer into interface events. Each frame it reads the
@@ -21,6 +25,7 @@ namespace engine::ui {
 // pixels from where it went down.
 class EventSystem : public Component {
  public:
+  static constexpr int kMousePointerId = -1;
   float dragThreshold = 10;
 
   void Update() override;
@@ -29,6 +34,11 @@ class EventSystem : public Component {
   Ref<SceneObject> Raycast(Vec2 screenPoint) const;
   // Whether the pointer (its last known position) is over the interface.
   bool IsPointerOverGameObject() const;
+  // Whether the pointer with that id is over the interface now: a finger id reads its
+  // touch in this frame's input (false when that finger is not on the screen), -1 the mouse.
+  bool IsPointerOverGameObject(int pointerId) const;
+  // The first live event system of the scene, or null.
+  static EventSystem* current(const Scene& scene);
 
   void PointerDown(Vec2 screenPoint);
   void PointerMove(Vec2 screenPoint);

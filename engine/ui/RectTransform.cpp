@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/core/Device.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
@@ -17,8 +19,6 @@ struct Frame {
   Vec2 origin{0, 0};
   Vec2 scale{1, 1};
 };
-
-float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 Rect ScreenArea(const Device& device) {
   return {0, 0, static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
@@ -126,11 +126,15 @@ void RectTransform::SetParent(SceneObject& object, SceneObject* parent, const De
     return;
   }
   auto before = Frames(object, device);
+  Matrix4x4 rotation = object.WorldRotation();
   object.SetParent(parent, false);
   if (object.parent() != parent) return;  // refused (a cycle)
   if (!worldPositionStays || !HasRect(parent)) return;
 
   Transform& t = object.transform();
+  Matrix4x4 local = parent->WorldRotation().Transpose() * rotation;
+  if (!(local == Matrix4x4::Rotate(t.localEulerAngles)))
+    t.localEulerAngles = local.RotationEulerAngles();
   RectPlacement& r = *t.rect;
   auto parentFrames = Frames(*parent, device);
   const Frame& p = parentFrames.back();
@@ -151,6 +155,25 @@ void RectTransform::SetParent(SceneObject& object, SceneObject* parent, const De
   r.offsetMin = {wanted.x - anchors.x, wanted.y - anchors.y};
   r.offsetMax = {wanted.x + wanted.width - (anchors.x + anchors.width),
                  wanted.y + wanted.height - (anchors.y + anchors.height)};
+}
+
+PlacementStep RectTransform::CanvasStep(const SceneObject& top, const Device& device) {
+  Rect screen = ScreenArea(device);
+  Vec2 pivot = top.transform().rect ? top.transform().rect->pivot : Vec2{0.5f, 0.5f};
+  Vec3 pivotPixel{pivot.x * screen.width, pivot.y * screen.height, 0};
+  auto* canvas = top.GetComponent<Canvas>();
+  Camera* camera = canvas != nullptr && canvas->renderMode == RenderMode::ScreenSpaceCamera
+                       ? canvas->worldCamera.get()
+                       : nullptr;
+  // A camera under its own canvas would place itself; such a canvas stays on the screen.
+  if (camera == nullptr || camera->gameObject().IsChildOf(top)) return {pivotPixel, {}, {1, 1, 1}};
+  float d = canvas->planeDistance;
+  float s = camera->UnitsPerPixelAt(d);
+  Vec3 fromCentre{(pivotPixel.x - screen.width / 2) * s, (pivotPixel.y - screen.height / 2) * s, d};
+  Matrix4x4 rotation = camera->gameObject().WorldRotation();
+  return {camera->gameObject().WorldPosition() + rotation.MultiplyVector(fromCentre),
+          rotation,
+          {s, s, s}};
 }
 
 RectPlacement& RectTransform::EnsureRect(SceneObject& object) {

@@ -40,10 +40,15 @@ class RectTransform {
 
   // Makes the object the last child of `parent` (top level when null; an object already
   // under `parent` keeps its sibling index, as SceneObject::SetParent does). Keeping the
-  // world placement, an interface object keeps its rectangle on screen and its
-  // scale: its offsets and local scale are solved for the new parent.
+  // world placement, an interface object keeps its rectangle on screen, its scale and its
+  // rotation: its offsets, local scale and local rotation are solved for the new parent.
   static void SetParent(SceneObject& object, SceneObject* parent, const Device& device,
                         bool worldPositionStays = true);
+
+  // The placement of the top of a rect chain (a canvas): screen pixels with the origin at its
+  // pivot, or, for a canvas shown by a camera, the camera's view plane at the canvas's plane
+  // distance, scaled so the canvas fills the view.
+  static PlacementStep CanvasStep(const SceneObject& top, const Device& device);
 
   // The object's rect, made with default values when it has none.
   static RectPlacement& EnsureRect(SceneObject& object);

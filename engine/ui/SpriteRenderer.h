@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "engine/asset/Sprite.h"
-#include "engine/scene/Component.h"
+#include "engine/render/Renderer.h"
 
 namespace engine::ui {
 
 // Engine-owned: a sprite drawn in the world (not an interface element). The sprite is
 // a shared asset.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderer {
  public:
   std::shared_ptr<Sprite> sprite;
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/UiComponents.h"
 
+#include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -27,14 +28,38 @@ F T::*Own(F B::*member) {
 }  // namespace
 
 void RegisterUiComponents(ComponentRegistry& registry) {
-  registry.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Register<Canvas>("Canvas")
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("sortingLayerID", &Canvas::sortingLayerID)
+      .Field("worldCamera", &Canvas::worldCamera)
+      .Field("planeDistance", &Canvas::planeDistance)
+      .Setter("renderMode",
+              [](Canvas& c, const nlohmann::json& v, const ReferenceResolver& r) {
+                std::string mode = Decode<std::string>(v, r);
+                if (mode == "overlay")
+                  c.renderMode = RenderMode::ScreenSpaceOverlay;
+                else if (mode == "camera")
+                  c.renderMode = RenderMode::ScreenSpaceCamera;
+                else
+                  throw SceneFileError("renderMode is \"overlay\" or \"camera\", got " + v.dump());
+              })
+      .Copy(
+          [](const Canvas& from, Canvas& to, const CloneMap&) { to.renderMode = from.renderMode; });
   registry.Register<Text>("Text")
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("supportRichText", &Text::supportRichText)
       .Field("raycastTarget", Own<Text>(&Text::raycastTarget));
-  registry.Register<Image>("Image").Field("raycastTarget", Own<Image>(&Image::raycastTarget));
-  registry.Register<SpriteRenderer>("SpriteRenderer");
+  registry.Register<Image>("Image")
+      .Field("raycastTarget", Own<Image>(&Image::raycastTarget))
+      .Copy([](const Image& from, Image& to, const CloneMap&) { to.sprite = from.sprite; });
+  registry.Register<SpriteRenderer>("SpriteRenderer")
+      .Field("sortingOrder", Own<SpriteRenderer>(&Renderer::sortingOrder))
+      .Field("sortingLayerID", Own<SpriteRenderer>(&Renderer::sortingLayerID))
+      .Copy([](const SpriteRenderer& from, SpriteRenderer& to, const CloneMap&) {
+        to.sprite = from.sprite;
+        to.SetSharedMaterial(from.sharedMaterial());
+      });
   registry.Register<Button>("Button")
       .Field("interactable", Own<Button>(&Button::interactable))
       // Persistent click listeners: an array of calls (ReferenceResolver::ResolvePersistentCall),
@@ -45,8 +70,12 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       });
   registry.Register<Toggle>("Toggle")
       .Field("interactable", Own<Toggle>(&Toggle::interactable))
-      .Setter("isOn", [](Toggle& t, const nlohmann::json& v, const ReferenceResolver& r) {
-        t.SetIsOnWithoutNotify(Decode<bool>(v, r));
+      .Setter("isOn",
+              [](Toggle& t, const nlohmann::json& v, const ReferenceResolver& r) {
+                t.SetIsOnWithoutNotify(Decode<bool>(v, r));
+              })
+      .Copy([](const Toggle& from, Toggle& to, const CloneMap&) {
+        to.SetIsOnWithoutNotify(from.isOn());
       });
   // File fields arrive in name order (maxValue, minValue, value), so the value is
   // clamped to the final range.
@@ -56,8 +85,14 @@ void RegisterUiComponents(ComponentRegistry& registry) {
                              const ReferenceResolver& r) { s.SetMinValue(Decode<float>(v, r)); })
       .Setter("maxValue", [](Slider& s, const nlohmann::json& v,
                              const ReferenceResolver& r) { s.SetMaxValue(Decode<float>(v, r)); })
-      .Setter("value", [](Slider& s, const nlohmann::json& v, const ReferenceResolver& r) {
-        s.SetValueWithoutNotify(Decode<float>(v, r));
+      .Setter("value",
+              [](Slider& s, const nlohmann::json& v, const ReferenceResolver& r) {
+                s.SetValueWithoutNotify(Decode<float>(v, r));
+              })
+      .Copy([](const Slider& from, Slider& to, const CloneMap&) {
+        to.SetMinValue(from.minValue());
+        to.SetMaxValue(from.maxValue());
+        to.SetValueWithoutNotify(from.value());
       });
   registry.Register<InputField>("InputField")
       .Field("interactable", Own<InputField>(&InputField::interactable))
@@ -68,7 +103,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Setter("normalizedPosition",
               [](ScrollRect& s, const nlohmann::json& v, const ReferenceResolver& r) {
                 s.SetNormalizedPosition(Decode<Vec2>(v, r));
-              });
+              })
+      .Copy([](const ScrollRect& from, ScrollRect& to, const CloneMap&) {
+        to.SetNormalizedPosition(from.normalizedPosition());
+      });
   registry.Register<EventSystem>("EventSystem").Field("dragThreshold", &EventSystem::dragThreshold);
 }
 

@@ -1,14 +1,12 @@
 #include "core/Util.h"
 #include "scripting/Exports.h"
 #include "scripting/binding/Binding.h"
-
-namespace {
-struct UtilInstance {};  // scripts can make one; it carries nothing
-}  // namespace
+#include "scripting/exports/UtilScene.h"
 
 void RegisterUtil(binding::State& state) {
   using engine::Variant;
-  binding::Class<UtilInstance>(state, "", "Util")
+  binding::Class<UtilInstance> util(state, "", "Util");
+  AddUtilSceneOperations(util)
       .New([] { return std::make_shared<UtilInstance>(); })
       .StaticVar("DataPath", [] { return Util::DataPath(); })
       .Static("AppContentPath", [] { return Util::AppContentPath(); })

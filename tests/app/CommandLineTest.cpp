@@ -60,3 +60,18 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
                                                      {"--frames", "1", "--seconds", "1"}};
   for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), std::invalid_argument);
 }
+
+TEST(CommandLineTest, ScreenAndInputOptions) {
+  CommandLine cl = ParseCommandLine({"--screen", "1080x2400", "--safe-area", "0,132,1080,2136",
+                                     "--orientation", "landscape-right", "--input", "taps.txt"});
+  EXPECT_EQ(cl.screenSize, (std::pair<int, int>{1080, 2400}));
+  EXPECT_EQ(cl.safeArea, (engine::Rect{0, 132, 1080, 2136}));
+  EXPECT_EQ(cl.orientation, engine::ScreenOrientation::LandscapeRight);
+  EXPECT_EQ(cl.inputScript, "taps.txt");
+  const std::vector<std::vector<std::string>> bad = {{"--screen", "1080"},
+                                                     {"--screen", "-1x5"},
+                                                     {"--safe-area", "0,0,1"},
+                                                     {"--orientation", "up"},
+                                                     {"--input"}};
+  for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), std::invalid_argument);
+}

@@ -16,6 +16,7 @@
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/internal/BoundedJson.h"
 #include "engine/bundle/internal/ZipReader.h"
+#include "engine/render/RenderPipelineAsset.h"
 
 namespace engine::internal {
 
@@ -177,7 +178,16 @@ class Decoder {
       CheckKeys(a, {"name", "kind", "references", "entry", "type"}, at);
       std::string type;
       if (a.contains("type")) type = DecodeName(a["type"], at + ": \"type\"");
-      entry.asset = std::make_shared<DataAsset>(name, std::move(type), ParseEntry(EntryOf(a, at)));
+      if (type == RenderPipelineAsset::kTypeName) {
+        try {
+          entry.asset = std::make_shared<RenderPipelineAsset>(name, ParseEntry(EntryOf(a, at)));
+        } catch (const std::invalid_argument& e) {
+          throw BadBundle(at + ": " + e.what());
+        }
+      } else {
+        entry.asset =
+            std::make_shared<DataAsset>(name, std::move(type), ParseEntry(EntryOf(a, at)));
+      }
     } else if (kind == BundleFormat::kKindText || kind == BundleFormat::kKindTemplate ||
                kind == BundleFormat::kKindManifest) {
       CheckKeys(a, {"name", "kind", "references", "entry"}, at);
