@@ -1,4 +1,5 @@
 #include "app/Main.h"
+
 #include "engine/scene/Scene.h"
 
 #include "app/MyFirstContext2.h"
@@ -13,7 +14,8 @@ Main::~Main() = default;
 
 void Main::Awake() {
   Util::AttachEngine(&engine());
-  // The debug console's log hook goes here once the scene carries a console.
+  // First, so the console records everything the start-up logs.
+  if (LogWindow* console = logWindow.get()) console->InitLog();
 
   AppConst::IsUseEditorRes = isEditorRes;
   AppConst::ReleaseResMode = isReleaseResMode;
@@ -40,5 +42,7 @@ void Main::Start() {
 }
 
 void Main::OpenLogWindow() {
-  if (fpsShow) fpsShow->SetActive(true);
+  if (LogWindow* console = logWindow.get())
+    if (engine::SceneObject* root = console->offsetObj.get()) root->SetActive(true);
+  if (engine::SceneObject* overlay = fpsShow.get()) overlay->SetActive(true);
 }

@@ -1,6 +1,7 @@
 #include "app/Registrations.h"
 
 #include "app/Main.h"
+#include "core/ConsoleComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
 #include "net/NetComponents.h"
@@ -10,6 +11,7 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::ui::RegisterUiComponents(registry);
   RegisterPanelComponents(registry);
   RegisterNetComponents(registry);
+  RegisterConsoleComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

@@ -3,18 +3,21 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/IScriptFunction.h"
 #include "engine/core/Log.h"
 #include "engine/core/Variant.h"
 
 namespace engine {
 class Engine;
 }
+class ReportUploader;
 
 // A value that Int, Long or Float cannot convert.
 class ConversionError : public std::runtime_error {
@@ -119,9 +122,24 @@ class Util {
   static void LuaGC();
   static void ClearMemory();
 
+  // Shows the debug console and the frame-rate overlay: the "GameManager" object's entry
+  // component opens them. Nothing happens without that object or its entry component.
+  static void OpenLogWindow();
+
+  // Sends fixdLogString + content to AppConst::WebUrlLog and returns once the upload is
+  // started. `luac` (may be null) is called on the main thread with true on a 2xx answer
+  // and false on anything else, then released.
+  static void PostLogInfo(const std::string& content, std::unique_ptr<IScriptFunction> luac);
+  // The upload of one whole body (ReportUploader).
+  static void PosInfoAsync(std::string content, std::unique_ptr<IScriptFunction> luac);
+  // True while an upload starts or completes: what is logged then is not sent as a report.
+  static bool InLogPost();
+
   // Start-up values again (tests only).
   static void ResetForTests();
 
  private:
   static std::atomic<engine::Engine*> engine_;
+  // The attached engine's uploads; made at the first report, gone with the engine.
+  static std::unique_ptr<ReportUploader> uploader_;
 };

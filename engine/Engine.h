@@ -12,6 +12,7 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ImmediateGui.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ class Engine {
   ComponentRegistry& components() { return components_; }
   RoutineScheduler& routines() { return routines_; }
   Scene& scene() { return *scene_; }
+  // The immediate-mode interface; the screen runs its passes.
+  ui::ImmediateGui& gui() { return gui_; }
   // Web requests; the worker thread starts with the first use.
   http::HttpService& http();
 
@@ -58,6 +61,7 @@ class Engine {
   Input input_;
   ComponentRegistry components_;
   RoutineScheduler routines_;
+  ui::ImmediateGui gui_{log_};
   std::unique_ptr<http::HttpService> http_;
   std::unique_ptr<Scene> scene_;  // last, so it goes first
   double fixedAccumulator_ = 0;
