@@ -1,4 +1,5 @@
 #include "app/Main.h"
+
 #include "engine/scene/Scene.h"
 
 #include "app/MyFirstContext2.h"
@@ -14,8 +15,9 @@ Main::~Main() = default;
 
 void Main::Awake() {
   Util::AttachEngine(&engine());
+  // First, so the console records everything the start-up logs.
+  if (LogWindow* console = logWindow.get()) console->InitLog();
   InstallSceneHooks();
-  // The debug console's log hook goes here once the scene carries a console.
 
   AppConst::IsUseEditorRes = isEditorRes;
   AppConst::ReleaseResMode = isReleaseResMode;
@@ -42,5 +44,7 @@ void Main::Start() {
 }
 
 void Main::OpenLogWindow() {
-  if (fpsShow) fpsShow->SetActive(true);
+  if (LogWindow* console = logWindow.get())
+    if (engine::SceneObject* root = console->offsetObj.get()) root->SetActive(true);
+  if (engine::SceneObject* overlay = fpsShow.get()) overlay->SetActive(true);
 }

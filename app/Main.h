@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/IEntryComponent.h"
+#include "core/LogWindow.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
@@ -11,7 +13,7 @@ class MyFirstContext2;
 
 // The entry component on the start scene's "GameManager" object. Its creation hook
 // does the whole start-up of the shell, synchronously.
-class Main : public engine::Component {
+class Main : public engine::Component, public IEntryComponent {
  public:
   bool isEditorRes = true;
   bool isReleaseResMode = true;
@@ -19,7 +21,7 @@ class Main : public engine::Component {
   bool isTestMode = false;
   bool isAssetBundleZipMode = false;
   bool isLuaByteMode = false;
-  engine::Ref<engine::Component> logWindow;  // the debug console, when the scene has one
+  engine::Ref<LogWindow> logWindow;  // the debug console, when the scene has one
   engine::Ref<engine::SceneObject> fpsShow;
   std::vector<engine::Ref<engine::SceneObject>> dontDestroyObjs;
 
@@ -30,5 +32,6 @@ class Main : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OpenLogWindow();
+  // Activates the console's root and the frame-rate overlay, each when set.
+  void OpenLogWindow() override;
 };

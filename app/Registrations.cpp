@@ -1,6 +1,7 @@
 #include "app/Registrations.h"
 
 #include "app/Main.h"
+#include "core/ConsoleComponents.h"
 #include "engine/WorldComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
@@ -14,6 +15,7 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
   RegisterScriptComponents(registry);
   RegisterPanelComponents(registry);
   RegisterNetComponents(registry);
+  RegisterConsoleComponents(registry);
   registry.Register<Main>("Main")
       .Field("isEditorRes", &Main::isEditorRes)
       .Field("isReleaseResMode", &Main::isReleaseResMode)

@@ -24,6 +24,8 @@ int32_t AppConst::UpdateCommonLimit = -1;
 float AppConst::UnloadAssetDelayTime = 10;
 float AppConst::DownloadOutTime = 15;
 bool AppConst::isPostLogInfo = true;
+float AppConst::LogPostConnectTime = 10;
+float AppConst::LogPostOutTime = 30;
 int32_t AppConst::GameCameraTimerPre = 100;
 int32_t AppConst::GameCameraTimerTimes = 30;
 bool AppConst::isNetDelay = false;
@@ -70,6 +72,8 @@ void AppConst::ResetForTests() {
   UnloadAssetDelayTime = 10;
   DownloadOutTime = 15;
   isPostLogInfo = true;
+  LogPostConnectTime = 10;
+  LogPostOutTime = 30;
   GameCameraTimerPre = 100;
   GameCameraTimerTimes = 30;
   isNetDelay = false;

@@ -30,6 +30,9 @@ class AppConst {
   static float UnloadAssetDelayTime;
   static float DownloadOutTime;
   static bool isPostLogInfo;
+  // Seconds an error-report upload may take to connect, and in all; then it has failed.
+  static float LogPostConnectTime;
+  static float LogPostOutTime;
   static int32_t GameCameraTimerPre;
   static int32_t GameCameraTimerTimes;
   static bool isNetDelay;

@@ -17,14 +17,19 @@
 #include <vector>
 
 #include "core/AppConst.h"
+#include "core/IEntryComponent.h"
+#include "core/IScriptFunction.h"
 #include "core/IScriptHost.h"
+#include "core/ReportUploader.h"
 #include "core/ServiceContext.h"
+#include "core/internal/Rounding.h"
 #include "engine/Engine.h"
 #include "engine/io/TextFile.h"
 
 namespace fs = std::filesystem;
 
 std::atomic<engine::Engine*> Util::engine_{nullptr};
+std::unique_ptr<ReportUploader> Util::uploader_;
 
 const std::chrono::system_clock::time_point Util::theDataTime{};
 int64_t Util::userId = 0;
@@ -72,14 +77,7 @@ std::string Hex(const unsigned char* digest, unsigned int length) {
   throw Md5FileError("md5file() fail, error:" + reason);
 }
 
-// Nearest integer, halves to the even neighbour, whatever the FPU rounding mode.
-double RoundHalfEven(double x) {
-  double floor = std::floor(x);
-  double diff = x - floor;
-  if (diff > 0.5) return floor + 1;
-  if (diff < 0.5) return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
+using Norvane::internal::RoundHalfEven;
 
 const char* KindName(const engine::Variant& o) {
   if (o.IsNil()) return "nil";
@@ -132,7 +130,11 @@ std::mt19937& Generator() {
 
 }  // namespace
 
-void Util::AttachEngine(engine::Engine* engine) { engine_.store(engine); }
+void Util::AttachEngine(engine::Engine* engine) {
+  // Uploads belong to the engine whose HTTP service and frames carry them.
+  if (engine != engine_.load()) uploader_.reset();
+  engine_.store(engine);
+}
 
 engine::Engine* Util::engine() { return engine_.load(); }
 
@@ -312,8 +314,34 @@ void Util::ClearMemory() {
   LuaGC();
 }
 
+void Util::OpenLogWindow() {
+  engine::Engine* e = engine();
+  if (e == nullptr) return;
+  engine::SceneObject* host = e->scene().Find("GameManager");
+  if (host == nullptr) return;
+  if (auto* entry = host->GetComponent<IEntryComponent>()) entry->OpenLogWindow();
+}
+
+void Util::PostLogInfo(const std::string& content, std::unique_ptr<IScriptFunction> luac) {
+  // The endpoint is told the body is UTF-8: bytes that are not become U+FFFD.
+  PosInfoAsync(engine::io::DecodeText(fixdLogString + content), std::move(luac));
+}
+
+void Util::PosInfoAsync(std::string content, std::unique_ptr<IScriptFunction> luac) {
+  engine::Engine* e = engine();
+  if (e == nullptr) {
+    ReportUploader::Answer(std::move(luac), false);
+    return;
+  }
+  if (!uploader_) uploader_ = std::make_unique<ReportUploader>(*e);
+  uploader_->Post(Norvane::AppConst::WebUrlLog, std::move(content), std::move(luac));
+}
+
+bool Util::InLogPost() { return uploader_ && uploader_->busy(); }
+
 void Util::ResetForTests() {
   isLogOpen = isWarningOpen = isErrorOpen = isExceptionOpen = true;
   userId = 0;
   ResetSceneForTests();
+  uploader_.reset();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/IScriptFunction.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Matrix4x4.h"
@@ -27,6 +28,7 @@ class RenderPipelineAsset;
 class SceneObject;
 class Template;
 }  // namespace engine
+class ReportUploader;
 
 // A value that Int, Long or Float cannot convert.
 class ConversionError : public std::runtime_error {
@@ -252,6 +254,19 @@ class Util {
   static void AddSafeAreaUpdater();
   static void RemoveSafeAreaUpdater();
 
+  // Shows the debug console and the frame-rate overlay: the "GameManager" object's entry
+  // component opens them. Nothing happens without that object or its entry component.
+  static void OpenLogWindow();
+
+  // Sends fixdLogString + content to AppConst::WebUrlLog and returns once the upload is
+  // started. `luac` (may be null) is called on the main thread with true on a 2xx answer
+  // and false on anything else, then released.
+  static void PostLogInfo(const std::string& content, std::unique_ptr<IScriptFunction> luac);
+  // The upload of one whole body (ReportUploader).
+  static void PosInfoAsync(std::string content, std::unique_ptr<IScriptFunction> luac);
+  // True while an upload starts or completes: what is logged then is not sent as a report.
+  static bool InLogPost();
+
   // Start-up values again (tests only).
   static void ResetForTests();
 
@@ -261,4 +276,6 @@ class Util {
   static void ResetSceneForTests();
   static SceneHooks hooks_;
   static std::atomic<engine::Engine*> engine_;
+  // The attached engine's uploads; made at the first report, gone with the engine.
+  static std::unique_ptr<ReportUploader> uploader_;
 };

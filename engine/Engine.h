@@ -14,6 +14,7 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ImmediateGui.h"
 
 namespace engine {
 
@@ -40,6 +41,8 @@ class Engine {
   QualitySettings& quality() { return quality_; }
   ContactEvents& contacts() { return contacts_; }
   Scene& scene() { return *scene_; }
+  // The immediate-mode interface; the screen runs its passes.
+  ui::ImmediateGui& gui() { return gui_; }
   // Web requests; the worker thread starts with the first use.
   http::HttpService& http();
 
@@ -65,6 +68,7 @@ class Engine {
   RoutineScheduler routines_;
   QualitySettings quality_;
   ContactEvents contacts_;
+  ui::ImmediateGui gui_{log_};
   std::unique_ptr<http::HttpService> http_;
   std::unique_ptr<Scene> scene_;  // last, so it goes first
   double fixedAccumulator_ = 0;

@@ -42,15 +42,36 @@ void Log::WriteWithTrace(LogType type, std::string message, std::string stackTra
     std::lock_guard lock(mutex_);
     for (auto& [id, sink] : sinks_) sink(entry);
   }
-  // A hook that logs must not recurse into itself.
-  if (entry.onMainThread && hook_ && !inHook_) {
-    inHook_ = true;
+  if (entry.onMainThread && hookDepth_ < kMaxHookDepth && !hooks_.empty()) RunHooks(entry);
+}
+
+void Log::RunHooks(const LogEntry& entry) {
+  auto hooks = hooks_;  // a hook may add or remove hooks
+  ++hookDepth_;
+  for (auto& h : hooks) {
+    if (!h->live) continue;
     try {
-      hook_(entry.message, entry.stackTrace, entry.type);
+      h->hook(entry.message, entry.stackTrace, entry.type);
     } catch (...) {
     }
-    inHook_ = false;
   }
+  --hookDepth_;
+}
+
+int Log::AddHook(Hook hook) {
+  if (!hook) return 0;
+  int id = nextHookId_++;
+  hooks_.push_back(std::make_shared<HookEntry>(HookEntry{id, std::move(hook), true}));
+  return id;
+}
+
+void Log::RemoveHook(int id) {
+  for (auto it = hooks_.begin(); it != hooks_.end(); ++it)
+    if ((*it)->id == id) {
+      (*it)->live = false;
+      hooks_.erase(it);
+      return;
+    }
 }
 
 int Log::AddSink(Sink sink) {

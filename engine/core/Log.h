@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <source_location>
 #include <string>
@@ -21,7 +22,7 @@ struct LogEntry {
 };
 
 // The engine log. Any thread may write; sinks see every entry that passes the
-// type filter (under one lock), the hook sees main-thread entries only.
+// type filter (under one lock), the hooks see main-thread entries only.
 class Log {
  public:
   using Sink = std::function<void(const LogEntry&)>;
@@ -42,7 +43,13 @@ class Log {
 
   int AddSink(Sink sink);
   void RemoveSink(int id);
-  void SetHook(Hook hook) { hook_ = std::move(hook); }
+  // Main thread. Hooks run in the order they were added; one removed while hooks run is
+  // skipped. An entry that a hook writes reaches the hooks once more, nested, so a hook
+  // sees what its own work logged; what they write while handling that one does not, so
+  // a hook that logs cannot loop.
+  int AddHook(Hook hook);
+  void RemoveHook(int id);
+  static constexpr int kMaxHookDepth = 2;
 
   // The thread whose entries reach the hook; the thread that created the log by default.
   void SetMainThread(std::thread::id id) { mainThread_ = id; }
@@ -52,8 +59,16 @@ class Log {
   std::mutex mutex_;
   std::vector<std::pair<int, Sink>> sinks_;
   int nextSinkId_ = 1;
-  Hook hook_;
-  bool inHook_ = false;
+  struct HookEntry {
+    int id;
+    Hook hook;
+    bool live;
+  };
+  void RunHooks(const LogEntry& entry);
+
+  std::vector<std::shared_ptr<HookEntry>> hooks_;  // main thread
+  int nextHookId_ = 1;
+  int hookDepth_ = 0;
   int filter_ = static_cast<int>(LogType::Exception);
   std::thread::id mainThread_;
 };

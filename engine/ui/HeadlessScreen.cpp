@@ -29,8 +29,21 @@ void HeadlessScreen::ShowLog() {
 }
 
 void HeadlessScreen::Refresh() {
+  // Drawers are components' code: they run outside the lock, which log lines take.
+  std::vector<GuiLabel> drawn = engine_.gui().RunPass();
   std::lock_guard lock(mutex_);
   RefreshLocked();
+  std::vector<std::string> texts;
+  bool printed = false;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    texts.push_back(std::move(drawn[i].text));
+    if (out_ == nullptr || (i < labels_.size() && labels_[i] == texts.back())) continue;
+    if (texts.back().empty()) continue;
+    Print(ScreenLine{ScreenLine::Kind::Text, texts.back()});
+    printed = true;
+  }
+  labels_ = std::move(texts);
+  if (printed) std::fflush(out_);
 }
 
 void HeadlessScreen::RefreshLocked() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct LogEntry;
 namespace engine::ui {
 
 // Shows the visible interface on a stream as it changes, so a person sees the
-// progress of long work: texts and button labels as lines, sliders as bars. On a
+// progress of long work: texts, button labels and immediate-mode labels as lines,
+// sliders as bars. On a
 // terminal a bar is redrawn in place on one line at every percent; elsewhere each
 // bar is a line of its own, printed at every cell of the bar.
 // The program calls Refresh once per frame, after the frame.
@@ -35,6 +37,8 @@ class HeadlessScreen {
   // threads are printed as they come. Lasts until the screen is destroyed.
   void ShowLog();
 
+  // Shows what changed, then runs a pass of the immediate-mode interface and shows the
+  // labels that changed since the last one.
   void Refresh();
   // Ends a bar drawn in place with a line break (at the end of the run); from here on log
   // lines no longer look at the screen (the scene is torn down next).
@@ -53,6 +57,7 @@ class HeadlessScreen {
   std::FILE* out_;
   bool terminal_;
   ScreenModel model_;
+  std::vector<std::string> labels_;  // the last pass's label texts, in drawing order
   // The frame loop and log lines of any thread print through one lock; log lines take it
   // inside the log's own lock, and nothing under this lock writes to the log.
   std::mutex mutex_;

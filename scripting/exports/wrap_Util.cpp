@@ -1,7 +1,16 @@
 #include "core/Util.h"
 #include "scripting/Exports.h"
+#include "scripting/LuaScriptFunction.h"
 #include "scripting/binding/Binding.h"
 #include "scripting/exports/UtilScene.h"
+
+namespace {
+// No function (nil) is no callback.
+std::unique_ptr<IScriptFunction> Hold(binding::LuaFunction f) {
+  if (!f.alive()) return nullptr;
+  return std::make_unique<Norvane::LuaScriptFunction>(std::move(f));
+}
+}  // namespace
 
 void RegisterUtil(binding::State& state) {
   using engine::Variant;
@@ -54,6 +63,12 @@ void RegisterUtil(binding::State& state) {
       .Static("HostGC", [] { Util::HostGC(); })
       .Static("LuaGC", [] { Util::LuaGC(); })
       .Static("ClearMemory", [] { Util::ClearMemory(); })
+      .Static("OpenLogWindow", [] { Util::OpenLogWindow(); })
+      .Static(
+          "PostLogInfo", [](const std::string& content) { Util::PostLogInfo(content, nullptr); },
+          [](const std::string& content, binding::LuaFunction luac) {
+            Util::PostLogInfo(content, Hold(std::move(luac)));
+          })
       .StaticVar(
           "userId", [] { return Util::userId; }, [](int64_t id) { Util::userId = id; });
 }

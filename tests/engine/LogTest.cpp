@@ -45,9 +45,9 @@ TEST(LogTest, HookSeesMainThreadEntriesWithTheirTraceAndSinksSeeAll) {
     std::lock_guard lock(mutex);
     seen.sink.push_back(e);
   });
-  log.SetHook([&](const std::string& message, const std::string& trace, engine::LogType) {
+  log.AddHook([&](const std::string& message, const std::string& trace, engine::LogType) {
     seen.hook.push_back(message + "|" + (trace.empty() ? "no trace" : "trace"));
-    log.Write(engine::LogType::Log, "from the hook");  // no recursion into the hook
+    log.Write(engine::LogType::Log, "from the hook");  // reaches the hook once, nested
   });
   log.Write(engine::LogType::Warning, "main");
   std::vector<std::thread> workers;
@@ -56,8 +56,26 @@ TEST(LogTest, HookSeesMainThreadEntriesWithTheirTraceAndSinksSeeAll) {
       for (int k = 0; k < 100; ++k) log.Write(engine::LogType::Log, "worker");
     });
   for (auto& w : workers) w.join();
-  EXPECT_EQ(seen.hook, (std::vector<std::string>{"main|trace"}));
-  EXPECT_EQ(seen.sink.size(), 402u);  // main, the hook's own line, 400 from workers
+  EXPECT_EQ(seen.hook, (std::vector<std::string>{"main|trace", "from the hook|trace"}));
+  // main, the hook's line, the nested hook's line, 400 from workers
+  EXPECT_EQ(seen.sink.size(), 403u);
   EXPECT_TRUE(seen.sink[0].onMainThread);
   EXPECT_NE(seen.sink[0].stackTrace.find("LogTest.cpp"), std::string::npos);
+}
+
+TEST(LogTest, HooksRunInOrderAndOneRemovedWhileHooksRunIsSkipped) {
+  engine::Log log;
+  std::vector<std::string> calls;
+  int second = 0;
+  log.AddHook([&](const std::string& m, const std::string&, engine::LogType) {
+    calls.push_back("first " + m);
+    log.RemoveHook(second);
+  });
+  second = log.AddHook([&](const std::string& m, const std::string&, engine::LogType) {
+    calls.push_back("second " + m);
+  });
+  log.Write(engine::LogType::Log, "a");
+  log.Write(engine::LogType::Log, "b");
+  EXPECT_EQ(calls, (std::vector<std::string>{"first a", "first b"}));
+  EXPECT_EQ(log.AddHook({}), 0);  // no hook, nothing added
 }

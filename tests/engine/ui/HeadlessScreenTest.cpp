@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -126,6 +127,25 @@ TEST_F(HeadlessScreenTest, LogLinesComeInTheOrderThingsHappened) {
             "[warning] from a worker\n"
             "updating\n"
             "[log] at the end\n");
+}
+
+// Immediate-mode labels come after the scene's changes, each when its text changes.
+TEST_F(HeadlessScreenTest, ImmediateLabelsArePrintedWhenTheyChange) {
+  std::string overlay = "Fps:0";
+  engine::ui::ImmediateGui& gui = ui.engine().gui();
+  int drawer = gui.AddDrawer([&](engine::ui::ImmediateGui& g) {
+    g.Label({0, 0, 100, 100}, overlay);
+  });
+  HeadlessScreen screen(ui.engine(), out.file(), false);
+  screen.Refresh();
+  screen.Refresh();
+  overlay = "Fps:29.5";
+  screen.Refresh();
+  gui.RemoveDrawer(drawer);
+  screen.Refresh();
+  gui.AddDrawer([&](engine::ui::ImmediateGui& g) { g.Label({0, 0, 100, 100}, overlay); });
+  screen.Refresh();  // gone and back: shown again
+  EXPECT_EQ(out.Text(), "extracting\n[--------------------]    0%\nFps:0\nFps:29.5\nFps:29.5\n");
 }
 
 }  // namespace
