@@ -46,7 +46,9 @@ TEST(AnimationTest, ClipsSendTheirEventsByNameAsTimePasses) {
     std::vector<std::string> heard;
   } cases[] = {
       {"once", ClipWrapMode::Once, 7, {"Step:a:0@1", "Hit:b:7@3", "Step:end:0@5"}},
-      {"loop", ClipWrapMode::Loop, 10,
+      {"loop",
+       ClipWrapMode::Loop,
+       10,
        {"Step:a:0@1", "Hit:b:7@3", "Step:end:0@5", "Step:a:0@5", "Hit:b:7@7", "Step:end:0@9",
         "Step:a:0@9"}},
       {"clamp", ClipWrapMode::ClampForever, 9, {"Step:a:0@1", "Hit:b:7@3", "Step:end:0@5"}},
@@ -57,10 +59,10 @@ TEST(AnimationTest, ClipsSendTheirEventsByNameAsTimePasses) {
     auto& o = h.scene().CreateObject("Hero");
     o.AddComponent<Listener>().heard = &heard;
     auto& animation = o.AddComponent<engine::Animation>();
-    animation.AddClip(Clip("attack", 1, c.mode,
-                           {{1.0f, "Step", "end"}, {0, "Step", "a"}, {0.4f, "Hit", "b", 0, 7},
-                            {0.3f, "Nobody"}}),
-                      "Attack");
+    animation.AddClip(
+        Clip("attack", 1, c.mode,
+             {{1.0f, "Step", "end"}, {0, "Step", "a"}, {0.4f, "Hit", "b", 0, 7}, {0.3f, "Nobody"}}),
+        "Attack");
     ASSERT_TRUE(animation.Play("Attack"));
     h.logs().Clear();
     h.Step(c.frames, 0.25);
@@ -100,8 +102,10 @@ TEST(AnimationTest, AnimatorParametersByNameAndHash) {
   fixtures::FrameHarness h;
   auto controller = std::make_shared<engine::AnimatorController>("Hero");
   using T = engine::AnimatorControllerParameterType;
-  controller->parameters = {{"speed", T::Float, 1.5f}, {"combo", T::Int, 0, 3},
-                            {"grounded", T::Bool, 0, 0, true}, {"jump", T::Trigger}};
+  controller->parameters = {{"speed", T::Float, 1.5f},
+                            {"combo", T::Int, 0, 3},
+                            {"grounded", T::Bool, 0, 0, true},
+                            {"jump", T::Trigger}};
   controller->animationClips = {Clip("Idle", 1, ClipWrapMode::Loop, {}),
                                 Clip("Run", 1, ClipWrapMode::Loop, {})};
   auto& animator = h.scene().CreateObject("Hero").AddComponent<engine::Animator>();

@@ -53,7 +53,10 @@ TEST(InputTest, EachFingerChangesPhaseOncePerFrameAndTheMouseFollowsTouchZero) {
        {{1, P::Moved, {70, 50}}, {2, P::Began, {90, 90}}},
        {70, 50},
        true},
-      {{{1, Up, {70, 50}}}, {{1, P::Ended, {70, 50}}, {2, P::Stationary, {90, 90}}}, {70, 50}, false},
+      {{{1, Up, {70, 50}}},
+       {{1, P::Ended, {70, 50}}, {2, P::Stationary, {90, 90}}},
+       {70, 50},
+       false},
       {{}, {{2, P::Stationary, {90, 90}}}, {90, 90}, true},  // finger 2 is touch 0 now
       {{{2, Cancel, {90, 90}}, {7, Move, {1, 1}}}, {{2, P::Canceled, {90, 90}}}, {90, 90}, false},
       {{{12, Down, {1, 1}}}, {}, {90, 90}, false},  // no such finger
@@ -91,9 +94,9 @@ TEST(InputTest, KeysByName) {
   struct Case {
     const char* name;
     std::optional<int> code;
-  } cases[] = {{"a", 'a'},      {"W", 'w'},     {"7", '7'},     {"space", 32},
-               {"Escape", 27},  {"left", 276},  {"", std::nullopt},
-               {"ab", std::nullopt}, {"?", std::nullopt}};
+  } cases[] = {{"a", 'a'},         {"W", 'w'},           {"7", '7'},
+               {"space", 32},      {"Escape", 27},       {"left", 276},
+               {"", std::nullopt}, {"ab", std::nullopt}, {"?", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(engine::KeyCodeFromName(c.name), c.code) << c.name;
 }
 

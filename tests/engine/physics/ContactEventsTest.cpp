@@ -76,10 +76,10 @@ TEST(ContactEventsTest, DeliveredToBothSidesAtTheNextFixedStepInOrder) {
   h.Step(1, 0.0125);  // part of a fixed step
   EXPECT_TRUE(log.empty());
   h.Step(1, 0.0125);
-  EXPECT_EQ(log, (std::vector<std::string>{"A enter B", "B enter A", "A trigger B", "B trigger A",
-                                           "A enter2d B own A", "B enter2d A own B",
-                                           "A untrigger2d B", "B untrigger2d A", "B untrigger A",
-                                           "A untrigger B"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"A enter B", "B enter A", "A trigger B", "B trigger A",
+                                      "A enter2d B own A", "B enter2d A own B", "A untrigger2d B",
+                                      "B untrigger2d A", "B untrigger A", "A untrigger B"}));
   EXPECT_EQ(contacts.pending(), 0u);
 }
 
