@@ -178,3 +178,40 @@ TEST_F(ResourceFolderBuilderTest, CommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each listed path with its line.
+std::map<std::string, std::string> ListLines(const std::string& text) {
+  std::map<std::string, std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines[line.substr(0, line.find('|'))] = line;
+  return lines;
+}
+
+// The demo's update: the sample's resource folder holds the next version of "common", whose
+// files differ from the package's by one changed and one new file.
+TEST(SampleResourcesTest, CommonIsOneVersionAheadWithAChangedAndANewFile) {
+  const fs::path packaged = fs::path(SAMPLE_PACKAGE) / "StreamingAssets";
+  const fs::path resources = SAMPLE_RESOURCES;
+  EXPECT_EQ(Read(packaged / "Version.txt"), "framework-1.0.0\ncommon-1\n");
+  EXPECT_EQ(Read(resources / "Version.txt"), "framework-1.0.0\r\ncommon-2\r\n");
+  const auto installed =
+      ListLines(Read(packaged / "Common/files.txt") + Read(packaged / "common/files.txt"));
+  const auto latest = ListLines(Read(resources / "common/files.txt"));
+  std::vector<std::string> changed, added, removed;
+  for (const auto& [path, line] : latest) {
+    if (!installed.contains(path))
+      added.push_back(path);
+    else if (installed.at(path) != line)
+      changed.push_back(path);
+  }
+  for (const auto& [path, line] : installed)
+    if (!latest.contains(path)) removed.push_back(path);
+  EXPECT_EQ(changed, std::vector<std::string>{"Common/Lua/lua/Logic/LanguageManager.lua"});
+  EXPECT_EQ(added, std::vector<std::string>{"Common/Lua/lua/Logic/UpdateNotes.lua"});
+  EXPECT_EQ(removed, std::vector<std::string>{});
+  for (const auto& [path, line] : latest) EXPECT_TRUE(fs::is_regular_file(resources / path));
+}
+
+}  // namespace
