@@ -92,6 +92,10 @@ uint64_t ResourceServer::requests() const {
 }
 
 void ResourceServer::Handle(const httplib::Request& request, httplib::Response& response) {
+  // Range requests are answered whole, with 200, as a server may: httplib would send the
+  // ranges under whatever status the handler set, and mangles those it cannot satisfy. The
+  // request is httplib's own non-const object, handed over as const.
+  const_cast<httplib::Request&>(request).ranges.clear();
   auto transfer = std::make_shared<Transfer>();
   transfer->method = request.method;
   transfer->path = request.path;
@@ -158,6 +162,7 @@ void ResourceServer::SendText(int status, std::string text, std::shared_ptr<Tran
 void ResourceServer::Send(int status, const char* type, uint64_t size, Transfer::Reader read,
                           std::shared_ptr<Transfer> transfer, httplib::Response& response) {
   response.status = status;
+  response.set_header("Accept-Ranges", "none");
   transfer->status = status;
   transfer->size = size;
   transfer->read = std::move(read);

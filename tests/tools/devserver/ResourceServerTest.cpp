@@ -74,10 +74,11 @@ class RawClient {
   }
   ~RawClient() { ::close(fd_); }
 
-  void Send(const std::string& method, const std::string& target) {
+  void Send(const std::string& method, const std::string& target, const std::string& extra = "") {
     const std::string request = method + " " + target +
                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                "Content-Length: 0\r\n\r\n";
+                                "Content-Length: 0\r\n" +
+                                extra + "\r\n";
     ASSERT_EQ(::send(fd_, request.data(), request.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(request.size()));
   }
@@ -115,9 +116,10 @@ struct Reply {
   bool closed;
 };
 
-Reply Fetch(uint16_t port, const std::string& target, const std::string& method = "GET") {
+Reply Fetch(uint16_t port, const std::string& target, const std::string& method = "GET",
+            const std::string& extra = "") {
   RawClient client(port);
-  client.Send(method, target);
+  client.Send(method, target, extra);
   const bool closed = client.ReadAll();
   return {client.status(), client.body(), closed};
 }
@@ -154,12 +156,17 @@ TEST_F(ResourceServerTest, ServesFilesAndRefusesWhatIsNotThereOrLeavesTheFolder)
     std::string target;
     int status;
     std::string body;
+    std::string header = "";
   };
   const Row rows[] = {
       {"GET", kRoot + "Version.txt", 200, "framework-1.0.0\r\ncommon-2\r\n"},
       {"GET", kRoot + "Common/a%20b.txt", 200, "hello"},
       {"GET", kRoot + "big.bin", 200, big_},
       {"HEAD", kRoot + "Version.txt", 200, ""},
+      {"GET", kRoot + "Version.txt", 200, "framework-1.0.0\r\ncommon-2\r\n",
+       "Range: bytes=0-3\r\n"},
+      {"GET", kRoot + "Version.txt", 200, "framework-1.0.0\r\ncommon-2\r\n",
+       "Range: bytes=900-\r\n"},
       {"GET", kRoot + "missing.txt", 404, "not found"},
       {"GET", kRoot + "Common", 404, "not found"},
       {"GET", kRoot, 404, "not found"},
@@ -172,7 +179,7 @@ TEST_F(ResourceServerTest, ServesFilesAndRefusesWhatIsNotThereOrLeavesTheFolder)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.method + " " + row.target);
-    const Reply reply = Fetch(server->port(), row.target, row.method);
+    const Reply reply = Fetch(server->port(), row.target, row.method, row.header);
     EXPECT_TRUE(reply.closed);
     EXPECT_EQ(reply.status, row.status);
     EXPECT_TRUE(reply.body == row.body) << reply.body.substr(0, 100);
@@ -182,6 +189,8 @@ TEST_F(ResourceServerTest, ServesFilesAndRefusesWhatIsNotThereOrLeavesTheFolder)
       "GET " + kRoot + "Common/a b.txt 200 5",
       "GET " + kRoot + "big.bin 200 300000",
       "HEAD " + kRoot + "Version.txt 200 0",
+      "GET " + kRoot + "Version.txt 200 27",
+      "GET " + kRoot + "Version.txt 200 27",
       "GET " + kRoot + "missing.txt 404 9",
       "GET " + kRoot + "Common 404 9",
       "GET " + kRoot + " 404 9",
