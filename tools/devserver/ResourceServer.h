@@ -25,10 +25,10 @@ namespace devserver {
 
 // Serves a resource folder (`shellpack lists`) over HTTP as any static web server does: GET
 // and HEAD of the files under kRootPath, the path of the resource root below the shell's web
-// root, so a shell started with the server's root as its web URL finds it. Files are read as
-// they are sent, never whole, and always whole: Range is ignored. Paths that leave the folder
-// are refused (400), missing files and folders are 404, other methods 405. The fault routes
-// change the answers of their paths.
+// root, so a shell started with the server's root as its web URL finds it. Files are read
+// from disk piece by piece as they are sent, and always sent in full (Range is ignored).
+// Paths that leave the folder are refused (400), missing files and folders are 404, other
+// methods 405. The fault routes change the answers of their paths.
 // Each finished request is logged as one line: method, path, status, bytes sent, and the
 // fault or "broken off" when the answer did not complete.
 class ResourceServer {
