@@ -55,7 +55,12 @@ ResourceServer::ResourceServer(fs::path folder, const std::string& host, uint16_
     int yes = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  server_->set_write_timeout(60);  // a client may pause reading for a while, as players do
+  server_->set_write_timeout(60);
+  // The headers and the body go out in separate writes: without this each small answer
+  // waits for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(1000);  // as static servers allow, so clients reuse one  // a
+                                            // client may pause reading for a while, as players do
   auto handle = [this](const httplib::Request& request, httplib::Response& response) {
     Handle(request, response);
   };
