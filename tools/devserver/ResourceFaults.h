@@ -22,7 +22,8 @@ struct Fault {
 };
 
 // The fault routes of a resource server, from its command line. Paths are relative to the
-// served folder, as in the file lists ("common/files.txt"); one fault per path.
+// served folder, as in the file lists ("common/files.txt"); one fault per path. An empty file
+// has no bytes to stall, truncate or corrupt: it is served as it is.
 class ResourceFaults {
  public:
   // The options this class takes, each with one value.

@@ -55,12 +55,11 @@ ResourceServer::ResourceServer(fs::path folder, const std::string& host, uint16_
     int yes = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  server_->set_write_timeout(60);
+  server_->set_write_timeout(60);  // a client may pause reading for a while, as players do
   // The headers and the body go out in separate writes: without this each small answer
   // waits for the client's delayed acknowledgement.
   server_->set_tcp_nodelay(true);
-  server_->set_keep_alive_max_count(1000);  // as static servers allow, so clients reuse one  // a
-                                            // client may pause reading for a while, as players do
+  server_->set_keep_alive_max_count(1000);  // as static servers allow, so clients reuse one
   auto handle = [this](const httplib::Request& request, httplib::Response& response) {
     Handle(request, response);
   };
@@ -169,6 +168,14 @@ void ResourceServer::Send(int status, const char* type, uint64_t size, Transfer:
   response.status = status;
   response.set_header("Accept-Ranges", "none");
   transfer->status = status;
+  if (size == 0) {
+    // httplib sends an empty provided body without a length and then drops the connection;
+    // an empty file also has no bytes for a fault to hold back, cut or corrupt.
+    transfer->note.clear();
+    response.set_content("", type);
+    Finish(*transfer, true);
+    return;
+  }
   transfer->size = size;
   transfer->read = std::move(read);
   response.set_content_provider(

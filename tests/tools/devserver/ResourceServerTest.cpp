@@ -132,6 +132,7 @@ class ResourceServerTest : public ::testing::Test {
     Write(folder() / "Common/a b.txt", "hello");
     for (size_t i = 0; i < 300'000; ++i) big_ += static_cast<char>(i * 7 + i / 251);
     Write(folder() / "big.bin", big_);
+    Write(folder() / "empty.bin", "");
     Write(dir_.path() / "secret.txt", "outside");
   }
   fs::path folder() const { return dir_.path() / "resources"; }
@@ -162,6 +163,7 @@ TEST_F(ResourceServerTest, ServesFilesAndRefusesWhatIsNotThereOrLeavesTheFolder)
       {"GET", kRoot + "Version.txt", 200, "framework-1.0.0\r\ncommon-2\r\n"},
       {"GET", kRoot + "Common/a%20b.txt", 200, "hello"},
       {"GET", kRoot + "big.bin", 200, big_},
+      {"GET", kRoot + "empty.bin", 200, ""},
       {"HEAD", kRoot + "Version.txt", 200, ""},
       {"GET", kRoot + "Version.txt", 200, "framework-1.0.0\r\ncommon-2\r\n",
        "Range: bytes=0-3\r\n"},
@@ -188,6 +190,7 @@ TEST_F(ResourceServerTest, ServesFilesAndRefusesWhatIsNotThereOrLeavesTheFolder)
       "GET " + kRoot + "Version.txt 200 27",
       "GET " + kRoot + "Common/a b.txt 200 5",
       "GET " + kRoot + "big.bin 200 300000",
+      "GET " + kRoot + "empty.bin 200 0",
       "HEAD " + kRoot + "Version.txt 200 0",
       "GET " + kRoot + "Version.txt 200 27",
       "GET " + kRoot + "Version.txt 200 27",
