@@ -15,6 +15,11 @@ struct SourceReleaser {
 };
 using SourcePtr = std::unique_ptr<zip_source_t, SourceReleaser>;
 
+// Every entry carries the same time stamp (1980-01-01 00:00, the first date the format can
+// hold), so the same entries make the same bytes whenever and wherever they are built.
+constexpr zip_uint16_t kEntryTime = 0;
+constexpr zip_uint16_t kEntryDate = (1 << 5) | 1;
+
 std::string ErrorText(zip_error_t* error) {
   std::string text = zip_error_strerror(error);
   zip_error_fini(error);
@@ -43,8 +48,11 @@ std::string ZipWriter::Finish() const {
   zip_error_fini(&error);
   for (const auto& [name, bytes] : entries_) {
     zip_source_t* data = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    if (data == nullptr || zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
-      if (data != nullptr) zip_source_free(data);
+    zip_int64_t index =
+        data == nullptr ? -1 : zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0 || zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), kEntryTime,
+                                          kEntryDate, 0) != 0) {
+      if (data != nullptr && index < 0) zip_source_free(data);
       std::string reason = zip_strerror(archive);
       zip_discard(archive);
       throw ZipError("cannot add zip entry \"" + name + "\": " + reason);

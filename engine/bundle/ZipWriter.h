@@ -13,7 +13,8 @@ class ZipError : public std::runtime_error {
 };
 
 // Builds a zip archive in memory, the container of bundle files (used by the bundle builder
-// and by tests). Entries are deflated and written in the order they were added.
+// and by tests). Entries are deflated and written in the order they were added, all with one
+// fixed time stamp: the same entries always give the same bytes.
 class ZipWriter {
  public:
   // Throws ZipError for a second entry of the same name.

@@ -1,47 +1,51 @@
 // devserver: local peers for development runs, each until it is stopped (Ctrl-C or SIGTERM).
-//   devserver game [--host H] [--port P]      echoes the game server's framed messages
-//   devserver reports [--host H] [--port P]   the remote log endpoint: prints every error
-//                                             report it receives (port 6688 by default)
+//   devserver game [--host H] [--port P]
+//       echoes the game server's framed messages
+//   devserver reports [--host H] [--port P]
+//       the remote log endpoint: prints every error report it receives (port 6688 by default)
+//   devserver resources DIR [--host H] [--port P] [--stall PATH] [--truncate PATH]
+//                     [--corrupt PATH] [--fail PATH:STATUS[:COUNT]] [--slow BYTES_PER_SECOND]
+//       serves a resource folder (shellpack lists) and logs every request
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "tools/devserver/GameEchoServer.h"
 #include "tools/devserver/ReportServer.h"
+#include "tools/devserver/ResourceFaults.h"
+#include "tools/devserver/ResourceServer.h"
 
 namespace {
+
 volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
   std::fputs(
       "usage: devserver game [--host 127.0.0.1] [--port 0]\n"
-      "       devserver reports [--host 127.0.0.1] [--port 6688]\n",
+      "       devserver reports [--host 127.0.0.1] [--port 6688]\n"
+      "       devserver resources DIR [--host 127.0.0.1] [--port 0] [--stall PATH]\n"
+      "                 [--truncate PATH] [--corrupt PATH] [--fail PATH:STATUS[:COUNT]]\n"
+      "                 [--slow BYTES_PER_SECOND]\n"
+      "  PATH is relative to DIR, as in the files.txt lists (common/files.txt)\n",
       stderr);
   return 2;
 }
 
-struct Options {
+struct Address {
   std::string host = "127.0.0.1";
-  long port = 0;
+  uint16_t port = 0;
 };
 
-bool Parse(int argc, char** argv, Options& options) {
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    if (i + 1 >= argc) return false;
-    if (a == "--host") {
-      options.host = argv[++i];
-    } else if (a == "--port") {
-      char* end = nullptr;
-      options.port = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || options.port < 0 || options.port > 65535) return false;
-    } else {
-      return false;
-    }
-  }
+bool ParsePort(const char* text, uint16_t& port) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || value < 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
   return true;
 }
 
@@ -49,9 +53,29 @@ void WaitForStop() {
   while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-int RunGame(const Options& options) {
-  devserver::GameEchoServer server(options.host, static_cast<uint16_t>(options.port));
-  std::printf("devserver: game server on %s port %u\n", options.host.c_str(), server.port());
+std::string UrlHost(const std::string& host) {
+  return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+
+// "--host H" and "--port P" from argv[2] on; false on anything else.
+bool ParseAddress(int argc, char** argv, Address& address) {
+  for (int i = 2; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return false;
+    if (option == "--host") {
+      address.host = argv[i + 1];
+    } else if (option != "--port" || !ParsePort(argv[i + 1], address.port)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunGame(int argc, char** argv) {
+  Address address;
+  if (!ParseAddress(argc, argv, address)) return Usage();
+  devserver::GameEchoServer server(address.host, address.port);
+  std::printf("devserver: game server on %s port %u\n", address.host.c_str(), server.port());
   std::fflush(stdout);
   WaitForStop();
   server.Stop();
@@ -60,14 +84,17 @@ int RunGame(const Options& options) {
   return 0;
 }
 
-int RunReports(const Options& options) {
-  devserver::ReportServer server(options.host, static_cast<uint16_t>(options.port),
-                                 [](const devserver::ReportServer::Report& report) {
-                                   std::fputs(devserver::ReportServer::Printable(report).c_str(),
-                                              stdout);
-                                   std::fflush(stdout);
-                                 });
-  std::printf("devserver: error reports on http://%s:%u/\n", options.host.c_str(), server.port());
+int RunReports(int argc, char** argv) {
+  Address address;
+  address.port = 6688;  // the shell's built-in log endpoint
+  if (!ParseAddress(argc, argv, address)) return Usage();
+  devserver::ReportServer server(
+      address.host, address.port, [](const devserver::ReportServer::Report& report) {
+        std::fputs(devserver::ReportServer::Printable(report).c_str(), stdout);
+        std::fflush(stdout);
+      });
+  std::printf("devserver: error reports on http://%s:%u/\n", UrlHost(address.host).c_str(),
+              server.port());
   std::fflush(stdout);
   WaitForStop();
   server.Stop();
@@ -75,21 +102,64 @@ int RunReports(const Options& options) {
               static_cast<unsigned long long>(server.received()));
   return 0;
 }
+
+int RunResources(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::filesystem::path folder = argv[2];
+  Address address;
+  devserver::ResourceFaults faults;
+  for (int i = 3; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (option == "--host") {
+      address.host = argv[i + 1];
+    } else if (option == "--port") {
+      if (!ParsePort(argv[i + 1], address.port)) return Usage();
+    } else if (devserver::ResourceFaults::IsOption(option)) {
+      try {
+        faults.Add(option, argv[i + 1]);
+      } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "devserver: %s\n", e.what());
+        return Usage();
+      }
+    } else {
+      return Usage();
+    }
+  }
+  const std::vector<std::string> described = faults.Describe();
+  devserver::ResourceServer server(folder, address.host, address.port, std::move(faults),
+                                   [](const std::string& line) {
+                                     std::printf("%s\n", line.c_str());
+                                     std::fflush(stdout);
+                                   });
+  const std::string root =
+      "http://" + UrlHost(address.host) + ":" + std::to_string(server.port()) + "/";
+  std::printf("devserver: resource server on %s port %u\n", address.host.c_str(), server.port());
+  std::printf("devserver: serving %s at %s%s (gameshell --web-url %s)\n", folder.c_str(),
+              root.c_str(), std::string(devserver::ResourceServer::kRootPath.substr(1)).c_str(),
+              root.c_str());
+  for (const std::string& fault : described) std::printf("devserver: fault %s\n", fault.c_str());
+  std::fflush(stdout);
+  WaitForStop();
+  server.Stop();
+  std::printf("devserver: served %llu requests\n",
+              static_cast<unsigned long long>(server.requests()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string mode = argv[1];
-  if (mode != "game" && mode != "reports") return Usage();
-  Options options;
-  if (mode == "reports") options.port = 6688;  // the shell's built-in log endpoint
-  if (!Parse(argc, argv, options)) return Usage();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  const std::string command = argc >= 2 ? argv[1] : "";
   try {
-    return mode == "game" ? RunGame(options) : RunReports(options);
+    if (command == "game") return RunGame(argc, argv);
+    if (command == "reports") return RunReports(argc, argv);
+    if (command == "resources") return RunResources(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "devserver: %s\n", e.what());
     return 1;
   }
+  return Usage();
 }

@@ -29,8 +29,6 @@ struct PackagedModel {
 // renamed into place, so a failure leaves OUT as it was.
 class PackageBuilder {
  public:
-  static constexpr const char* kBundleDescription = "bundles.json";
-
   // Throws PackError naming the file at fault.
   static std::vector<PackagedModel> Build(const std::filesystem::path& content,
                                           const std::filesystem::path& out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/shellpack/BundleCommand.h"
+#include "tools/shellpack/ListsCommand.h"
 #include "tools/shellpack/PackageCommand.h"
 
 namespace shellpack {
@@ -15,6 +16,10 @@ constexpr Command kCommands[] = {
     {"package", "CONTENT OUT",
      "build a package: start scene, packaged content, bundles, files.txt and the Android index",
      RunPackageCommand},
+    {"lists", "CONTENT OUT",
+     "build a resource folder for an update server: Version.txt, each model's files.txt and "
+     "the files",
+     RunListsCommand},
 };
 
 void PrintUsage(std::ostream& err) {
