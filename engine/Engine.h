@@ -37,6 +37,9 @@ class Engine {
   Scene& scene() { return *scene_; }
   // Web requests; the worker thread starts with the first use.
   http::HttpService& http();
+  // The options the HTTP service starts with (tests: a manual clock). Takes effect at the
+  // next start of the service: call it before the first use of http().
+  void SetHttpOptions(http::HttpServiceOptions options) { httpOptions_ = std::move(options); }
 
   void Step();
 
@@ -58,6 +61,7 @@ class Engine {
   Input input_;
   ComponentRegistry components_;
   RoutineScheduler routines_;
+  http::HttpServiceOptions httpOptions_;
   std::unique_ptr<http::HttpService> http_;
   std::unique_ptr<Scene> scene_;  // last, so it goes first
   double fixedAccumulator_ = 0;
