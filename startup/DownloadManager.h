@@ -78,6 +78,8 @@ class DownloadManager : public engine::Component {
   uint64_t run() const { return runOpen_ ? run_ : 0; }
   // Whether a download of `run` failed (so its chain stopped), or `run` is no longer open.
   bool HasRunFailed(uint64_t run) const;
+  // A download is in flight.
+  bool IsDownloading() const { return active_ != nullptr; }
   // The download in flight failed and waits to try again, so nothing moves meanwhile.
   bool IsRetryWaiting() const;
 
