@@ -118,19 +118,19 @@ class UpdateTrace : public engine::Lifetime {
 
 // The whole shell started on a data folder that needs no extraction, against a resource
 // server on 127.0.0.1. The engine's clock and the HTTP clock move together, one frame at a
-// time, with a little real time between frames for the server and the worker.
+// time, with a little real time between frames for the server and the worker. Each start
+// gets an engine of its own (H()); the data folder and the server stay.
 class UpdateShellTest : public StartupTest {
  protected:
-  UpdateShellTest() {
-    engine::http::HttpServiceOptions options;
-    options.clock = httpClock;
-    h.engine().SetHttpOptions(options);
-    Norvane::AppConst::SetWebUrl(server.webUrl());
-  }
+  ~UpdateShellTest() override { screen.reset(); }  // it watches this shell's engine
+
+  fixtures::ShellHarness& H() { return *shell_; }
 
   // The package (two models and the panels) built and copied into the data folder, as a first
   // run would have left it, with English start-up texts.
   void Install() {
+    fs::remove_all(data());
+    fs::remove_all(package());
     BuildPackage("language-10\n");
     fs::copy(packaged(), data(), fs::copy_options::recursive);
   }
@@ -139,12 +139,12 @@ class UpdateShellTest : public StartupTest {
   void StartShell(bool updateMode = true) {
     nlohmann::json scene = StartScene(true);
     scene[1]["components"][0]["fields"]["isUpdateModel"] = updateMode;
-    engine::SceneLoader::Instantiate(h.engine(), scene);
+    engine::SceneLoader::Instantiate(H().engine(), scene);
   }
 
   void Step(double dt = 1.0 / 30.0) {
     httpClock->Advance(std::chrono::nanoseconds(static_cast<int64_t>(dt * 1e9)));
-    h.Step(1, dt);
+    H().Step(1, dt);
     if (screen) screen->screen().Refresh();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -158,14 +158,14 @@ class UpdateShellTest : public StartupTest {
     return StepUntil([&] { return updates->Has(line); }, frames);
   }
 
-  // Ends the running shell as quitting would, ready for StartShell to start the next one on
-  // the same data folder.
+  // Ends the running shell as quitting would; the next StartShell starts another one on the
+  // same data folder.
   void Restart() {
-    h.engine().Shutdown();
-    Messenger::ResetForTests();
-    ServiceContext::ResetForTests();
-    TimerManager::ResetForTests();
+    updates.reset();
+    screen.reset();
+    shell_.reset();
     Norvane::GameManager::ResetForTests();
+    shell_ = NewShell();
     updates = std::make_unique<UpdateTrace>();
   }
 
@@ -193,9 +193,22 @@ class UpdateShellTest : public StartupTest {
     return files;
   }
 
+  std::unique_ptr<fixtures::ShellHarness> NewShell() {
+    auto shell = std::make_unique<fixtures::ShellHarness>();
+    RegisterComponents(shell->engine().components());
+    shell->engine().device().persistentDataPath = persistent().string();
+    shell->engine().device().dataPath = package().string();
+    engine::http::HttpServiceOptions options;
+    options.clock = httpClock;
+    shell->engine().SetHttpOptions(options);
+    Norvane::AppConst::SetWebUrl(server.webUrl());
+    return shell;
+  }
+
   std::shared_ptr<fixtures::ManualHttpClock> httpClock =
       std::make_shared<fixtures::ManualHttpClock>();
   ResourceServer server;
+  std::unique_ptr<fixtures::ShellHarness> shell_ = NewShell();
   std::unique_ptr<UpdateTrace> updates = std::make_unique<UpdateTrace>();
 };
 
