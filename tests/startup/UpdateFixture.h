@@ -146,7 +146,7 @@ class UpdateShellTest : public StartupTest {
     httpClock->Advance(std::chrono::nanoseconds(static_cast<int64_t>(dt * 1e9)));
     H().Step(1, dt);
     if (screen) screen->screen().Refresh();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(realPerFrame);
   }
 
   // Steps until `done` holds; bounded, so a lost completion fails instead of hanging.
@@ -205,6 +205,8 @@ class UpdateShellTest : public StartupTest {
     return shell;
   }
 
+  // Real time given to the server and the worker between frames.
+  std::chrono::milliseconds realPerFrame{1};
   std::shared_ptr<fixtures::ManualHttpClock> httpClock =
       std::make_shared<fixtures::ManualHttpClock>();
   ResourceServer server;
