@@ -242,6 +242,10 @@ void DownloadManager::OnFinished(Download& download) {
     Fail(download, request.error());
     return;
   }
+  if (request.status() < 200 || request.status() > 299) {
+    Fail(download, fmt::format("HTTP status {}", request.status()));
+    return;
+  }
   std::shared_ptr<Download> keep = active_;
   if (!download.expected && download.staged->size() == 0) {
     active_.reset();  // an empty body: no file, no message, the chain ends

@@ -177,7 +177,9 @@ TEST_F(DownloadManagerTest, AFailedDownloadLogsItsErrorAndStopsTheChain) {
       EXPECT_EQ(errors[0].rfind("download of \"" + Url("a") + "\" failed: ", 0), 0u) << errors[0];
       EXPECT_TRUE(downloads.HasRunFailed(downloads.run()));
     }
-    if (fs::exists(File("a"))) EXPECT_EQ(engine::io::ReadFileBytes(File("a")), "mine");
+    if (fs::exists(File("a"))) {
+      EXPECT_EQ(engine::io::ReadFileBytes(File("a")), "mine");
+    }
     EXPECT_EQ(StagedLeft(), Lines{});
     downloads.StopDownload();
   }

@@ -39,6 +39,18 @@ TEST_F(VersionManagerTest, ReadWriteRoundTripKeepsOrderAndBlanks) {
   EXPECT_EQ(again.needVersion.entries(), versions.versionDic.entries());
 }
 
+TEST_F(VersionManagerTest, InitListensToItsThreeMessagesAndReleaseStops) {
+  const char* names[] = {"UpdateDownload", "DownloadFileSizeChange"};
+  VersionManager& versions = NewManager();
+  for (const char* name : names) EXPECT_TRUE(Messenger::HasListeners(name)) << name;
+  Messenger::Broadcast<>("BeginUpdateVersion");  // no Version.txt: the read fails, logged
+  EXPECT_EQ(h.logs().Count("broadcast error:"), 1);
+  versions.Release();
+  for (const char* name : names) EXPECT_FALSE(Messenger::HasListeners(name)) << name;
+  Messenger::Broadcast<>("BeginUpdateVersion");
+  EXPECT_EQ(h.logs().Count("broadcast error:"), 1);
+}
+
 TEST_F(VersionManagerTest, UpdateModeOffAnswersAtOnceAndBadFilesStopTheCheck) {
   struct Row {
     const char* name;
