@@ -20,6 +20,7 @@
 #include "core/IEntryComponent.h"
 #include "core/IScriptFunction.h"
 #include "core/IScriptHost.h"
+#include "core/Md5Digest.h"
 #include "core/ReportUploader.h"
 #include "core/ServiceContext.h"
 #include "core/internal/Rounding.h"
@@ -183,23 +184,25 @@ std::string Util::md5(std::string_view source) {
 std::string Util::md5file(const std::string& file) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
   if (!in) Md5FileFail(std::generic_category().message(errno));
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-    Md5FileFail("digest unavailable");
-  std::vector<unsigned char> buffer(1 << 20);
-  for (;;) {
-    size_t read = std::fread(buffer.data(), 1, buffer.size(), in.get());
-    if (read > 0 && EVP_DigestUpdate(context.get(), buffer.data(), read) != 1)
-      Md5FileFail("digest failed");
-    if (read < buffer.size()) {
-      if (std::ferror(in.get())) Md5FileFail(std::generic_category().message(errno));
-      break;
+  try {
+    Md5Digest digest;
+    // Most content files are small: a block this size reads them in one call without the cost
+    // of clearing a large buffer for each.
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+      size_t read = std::fread(buffer.data(), 1, buffer.size(), in.get());
+      digest.Update(std::string_view(buffer.data(), read));
+      if (read < buffer.size()) {
+        if (std::ferror(in.get())) Md5FileFail(std::generic_category().message(errno));
+        break;
+      }
     }
+    return digest.Hex();
+  } catch (const Md5FileError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    Md5FileFail(e.what());
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) Md5FileFail("digest failed");
-  return Hex(digest, length);
 }
 
 void Util::SetLogLevel(int32_t logType) {

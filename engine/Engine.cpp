@@ -15,7 +15,8 @@ void Engine::Shutdown() {
 }
 
 http::HttpService& Engine::http() {
-  if (!http_) http_ = std::make_unique<http::HttpService>(mainThread_);
+  if (!http_)
+    http_ = std::make_unique<http::HttpService>(mainThread_, http::HttpSettings{}, httpOptions_);
   return *http_;
 }
 

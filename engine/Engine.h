@@ -45,6 +45,9 @@ class Engine {
   ui::ImmediateGui& gui() { return gui_; }
   // Web requests; the worker thread starts with the first use.
   http::HttpService& http();
+  // The options the HTTP service starts with (tests: a manual clock). Takes effect at the
+  // next start of the service: call it before the first use of http().
+  void SetHttpOptions(http::HttpServiceOptions options) { httpOptions_ = std::move(options); }
 
   void Step();
 
@@ -69,6 +72,7 @@ class Engine {
   QualitySettings quality_;
   ContactEvents contacts_;
   ui::ImmediateGui gui_{log_};
+  http::HttpServiceOptions httpOptions_;
   std::unique_ptr<http::HttpService> http_;
   std::unique_ptr<Scene> scene_;  // last, so it goes first
   double fixedAccumulator_ = 0;

@@ -11,59 +11,21 @@
 #include <utility>
 
 #include "engine/io/TextFile.h"
+#include "engine/io/internal/Descriptor.h"
 
 namespace engine::io {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
-std::string Reason() { return Reason(errno); }
-
-[[noreturn]] void Throw(const char* verb, const std::filesystem::path& path, std::string reason) {
-  throw FileError(std::string("cannot ") + verb + " " + Escaped(path.string()) + ": " + reason);
-}
-
-// Owns one open descriptor; every way out closes it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&&) = delete;
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // Closes now and answers whether the close reported no error (errno holds it otherwise).
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+using internal::Descriptor;
+using internal::Reason;
+using internal::Throw;
+using internal::WriteAll;
 
 std::filesystem::path SiblingName(const std::filesystem::path& path) {
   std::random_device rd;
   auto name = path.filename().string() + ".tmp" + std::to_string(rd() % 1000000);
   return path.parent_path() / name;
-}
-
-// Writes all of `bytes`; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Opens a regular file for reading. Non-blocking, so a pipe standing there cannot hang the

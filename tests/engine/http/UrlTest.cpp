@@ -19,7 +19,7 @@ TEST(UrlTest, EachSegmentIsPercentEncodedUnderTheRoot) {
       {"http://h/", "kept-._~/AZaz09", "http://h/kept-._~/AZaz09"},
       {"http://h/", "100%/a+b&c=d;e", "http://h/100%25/a%2Bb%26c%3Dd%3Be"},
       {"http://h/", "\xc3\xbc\x62\x65r.png", "http://h/%C3%BCber.png"},
-      {"http://h/", "tab\there/line\nend", "http://h/tab%09here/line%0Aend"},
+      {"http://h/", "tab\there/line\nend", std::nullopt},  // control characters: refused
       {"http://h/", "trailing.txt ", "http://h/trailing.txt%20"},
       {"http://h/", "", std::nullopt},
       {"http://h/", "/absolute", std::nullopt},

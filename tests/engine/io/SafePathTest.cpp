@@ -28,6 +28,10 @@ TEST(SafePathTest, PlainRelativePathsOnlyAndNothingTheCallerReserved) {
       {"a\\b", false, false},
       {"c:x", false, false},
       {std::string_view("a\0b", 3), false, false},
+      {"tab\there", false, false},
+      {"line\nend", false, false},
+      {"a\x7f", false, false},
+      {"caf\xc3\xa9 menu.txt", true, true},  // UTF-8 and blanks are plain characters
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.path));
@@ -36,6 +40,42 @@ TEST(SafePathTest, PlainRelativePathsOnlyAndNothingTheCallerReserved) {
     EXPECT_EQ(engine::io::SafeJoin("/root", row.path, kOwn).has_value(), row.safeWithReserved);
   }
   EXPECT_EQ(engine::io::SafeJoin("/root", "a/b.txt"), std::filesystem::path("/root/a/b.txt"));
+}
+
+TEST(SafePathTest, ListedPathsNeverNameTheShellsOwnFilesOrAStagedDownload) {
+  struct Row {
+    std::string_view path;
+    bool safe;
+  };
+  const Row rows[] = {
+      {"Common/a.txt", true},
+      {"Common/a.txt ", true},  // a trailing blank belongs to the URL
+      {"Common/version.txt", true},
+      {"Common/files.txt.bak", true},
+      {"Version.txt", false},
+      {"Config.txt", false},
+      {"Version.txt/a", false},
+      {"common/files.txt", false},
+      {"files.txt", false},
+      {"a/b/files.txt", false},
+      {"Common/a.txt.part", false},
+      {"../sentinel.txt", false},
+      {"Common/../../sentinel.txt", false},
+      {"/tmp/sentinel.txt", false},
+      {"Common\\..\\x", false},
+      {"Common/a\r", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.path));
+    EXPECT_EQ(engine::io::IsSafeListedPath(row.path), row.safe);
+  }
+}
+
+TEST(SafePathTest, ModelNamesAreOnePlainLowerCaseWord) {
+  for (std::string_view name : {"common", "maps", "level_2", "0"})
+    EXPECT_TRUE(engine::io::IsSafeModelName(name)) << name;
+  for (std::string_view name : {"", "Common", "a/b", "..", "a.b", "a-b", "a b", "\xc3\xa9"})
+    EXPECT_FALSE(engine::io::IsSafeModelName(name)) << name;
 }
 
 }  // namespace

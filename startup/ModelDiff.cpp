@@ -1,0 +1,192 @@
+#include "startup/ModelDiff.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+#include "core/AppConst.h"
+#include "core/Util.h"
+#include "engine/Engine.h"
+#include "engine/http/HttpService.h"
+#include "engine/http/Url.h"
+#include "engine/io/SafePath.h"
+#include "engine/io/TextFile.h"
+#include "engine/scene/Component.h"
+#include "startup/internal/FetchSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view TrimEnd(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view Trim(std::string_view text) {
+  text = TrimEnd(text);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+bool IsMd5(std::string_view text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c));
+         });
+}
+
+// The next piece of `text` up to `separator` (or the end); `text` moves past it.
+std::string_view NextPiece(std::string_view& text, char separator, bool* more) {
+  const size_t at = text.find(separator);
+  std::string_view piece = text.substr(0, at);
+  *more = at != std::string_view::npos;
+  text.remove_prefix(*more ? at + 1 : text.size());
+  return piece;
+}
+
+}  // namespace
+
+bool PendingFiles::Add(std::string localPath, PendingFile file) {
+  auto [it, added] = index_.emplace(localPath, entries_.size());
+  if (!added) return false;
+  entries_.emplace_back(std::move(localPath), std::move(file));
+  return true;
+}
+
+const PendingFile* PendingFiles::Find(const std::string& localPath) const {
+  auto it = index_.find(localPath);
+  return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+void PendingFiles::Clear() {
+  entries_.clear();
+  index_.clear();
+}
+
+std::optional<FileListLine> ParseFileListLine(std::string_view line) {
+  bool more = false;
+  std::string_view path = NextPiece(line, '|', &more);
+  if (!more) return std::nullopt;
+  std::string_view md5 = Trim(NextPiece(line, '|', &more));
+  if (!more) return std::nullopt;
+  std::string_view size = NextPiece(line, '|', &more);
+  FileListLine out;
+  // The data folder's path is cut of trailing blanks; the URL keeps the path as written.
+  const std::string_view local = TrimEnd(path);
+  if (!engine::io::IsSafeListedPath(local) || !engine::io::IsSafeListedPath(path) || !IsMd5(md5))
+    return std::nullopt;
+  const std::string_view number = Trim(size);
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), out.bytes);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size())
+    return std::nullopt;
+  out.localPath = std::string(local);
+  out.urlPath = std::string(path);
+  out.md5 = std::string(md5);
+  out.size = std::string(size);
+  return out;
+}
+
+ModelDiff::ModelDiff(engine::Component& owner, std::string model)
+    : owner_(owner),
+      model_(std::move(model)),
+      dataPath_(Util::DataPath()),
+      root_(Norvane::AppConst::WebUrlRes) {}
+
+void ModelDiff::Fail(std::string why) {
+  failure_ = std::move(why);
+  Util::LogError(failure_);
+}
+
+bool ModelDiff::SliceIsOver() {
+  const double now = owner_.engine().clock().RealTime();
+  if (now - costTime_ <= kSliceSeconds) return false;
+  costTime_ = now;
+  return true;
+}
+
+engine::Routine ModelDiff::Run(std::shared_ptr<ModelDiff> self) {
+  const std::string filePath = self->model_ + "/files.txt";
+  if (Util::isLogOpen) Util::Log("LoadUpdate---->>>" + self->root_ + filePath);
+  std::optional<std::string> url = engine::http::BuildUrl(self->root_, filePath);
+  if (!url) {
+    self->Fail("model name refused: " + engine::io::Quoted(self->model_));
+    co_return;
+  }
+  engine::http::HttpSettings settings =
+      startup_internal::FetchSettings(self->owner_.engine().http().settings());
+  settings.maxBodyBytes = kMaxListBytes;
+  auto request = self->owner_.engine().http().Get(*url, settings);
+  co_await engine::WaitOperation(request);
+  if (self->cancelled_) co_return;
+  if (!request->succeeded()) {
+    self->Fail(request->error());
+    co_return;
+  }
+  self->listBytes_ = request->bytes();
+  std::string text = request->text();
+  request.reset();
+  co_await self->owner_.StartRoutine(Compare(self, std::move(text)));
+}
+
+engine::Routine ModelDiff::Compare(std::shared_ptr<ModelDiff> self, std::string listText) {
+  self->costTime_ = self->owner_.engine().clock().RealTime();
+  // The whole list is read first: one bad line refuses it before anything is compared.
+  std::vector<FileListLine> lines;
+  std::string_view rest = listText;
+  int number = 0;
+  bool more = true;
+  while (more) {
+    std::string_view line = NextPiece(rest, '\n', &more);
+    ++number;
+    if (Trim(line).empty()) continue;
+    std::optional<FileListLine> parsed = ParseFileListLine(line);
+    if (!parsed) {
+      self->Fail(self->model_ + "/files.txt line " + std::to_string(number) +
+                 " refused: " + engine::io::Quoted(line));
+      co_return;
+    }
+    lines.push_back(std::move(*parsed));
+    if (self->SliceIsOver()) co_await engine::EndOfFrame{};
+    if (self->cancelled_) co_return;
+  }
+  for (const FileListLine& line : lines) {
+    if (!self->CompareFile(line)) co_return;
+    if (self->SliceIsOver()) co_await engine::EndOfFrame{};
+    if (self->cancelled_) co_return;
+  }
+  self->succeeded_ = true;
+}
+
+bool ModelDiff::CompareFile(const FileListLine& line) {
+  const std::string local = dataPath_ + line.localPath;
+  const fs::path target(local);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) {
+    Fail("cannot create " + engine::io::Escaped(target.parent_path().string()) + ": " +
+         ec.message());
+    return false;
+  }
+  const fs::file_status status = fs::status(target, ec);
+  if (fs::is_directory(status)) {
+    Fail("cannot update " + engine::io::Escaped(local) + ": a folder stands there");
+    return false;
+  }
+  // Only a regular file is read (a pipe there could block); anything else is replaced.
+  if (fs::is_regular_file(status)) {
+    try {
+      if (Util::md5file(local) == line.md5) return true;
+    } catch (const Md5FileError& e) {
+      Fail(engine::io::Escaped(local) + ": " + e.what());
+      return false;
+    }
+  }
+  const std::string url = *engine::http::BuildUrl(root_, line.urlPath);
+  if (Util::isLogOpen) Util::Log(url);
+  PendingFile file{url, line.size, ExpectedFile{line.bytes, line.md5}};
+  if (!pending_.Add(local, std::move(file))) Util::LogError("localfile key repeat:" + local);
+  return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "startup/DownloadManager.h"
+
+namespace engine {
+class Component;
+}
+
+// A file the update downloads: its URL, its size as the list writes it, and what its bytes
+// must be before it replaces the local copy.
+struct PendingFile {
+  std::string url;
+  std::string size;
+  ExpectedFile expected;
+};
+
+// The pending files of an update by local path, in the order the list gave them.
+class PendingFiles {
+ public:
+  // False (and nothing added) when the path is pending already.
+  bool Add(std::string localPath, PendingFile file);
+  const PendingFile* Find(const std::string& localPath) const;
+  const std::vector<std::pair<std::string, PendingFile>>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void Clear();
+
+ private:
+  std::vector<std::pair<std::string, PendingFile>> entries_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+// One line of a model's "files.txt" as the update reads it.
+struct FileListLine {
+  std::string localPath;  // relative to the data folder: the listed path, trailing blanks cut
+  std::string urlPath;    // relative to the resource root: the listed path as written
+  std::string md5;        // as listed, surrounding blanks cut
+  std::string size;       // as written
+  uint64_t bytes = 0;
+};
+
+// Reads one non-blank line "path|md5|size" (further pieces ignored); nothing for a line the
+// update refuses: fewer than three pieces, a path that is not a safe listed path, an MD5
+// that is not 32 hex digits or a size that is not a whole number.
+std::optional<FileListLine> ParseFileListLine(std::string_view line);
+
+// Finds what one model needs: fetches its "files.txt" from the resource root, refuses the
+// whole list for any bad line, then compares every listed file with the data folder by MD5,
+// in slices of 0.2 s of real time with the end of the frame between slices. It deletes and
+// writes nothing but missing folders; the fetched list is kept for the update to write once
+// every file is in place. Shared: the routine holds it as long as it runs.
+class ModelDiff {
+ public:
+  ModelDiff(engine::Component& owner, std::string model);
+
+  // The whole diff; its routine ends either way, the failure logged.
+  static engine::Routine Run(std::shared_ptr<ModelDiff> self);
+  // Only the comparison, of a list already fetched.
+  static engine::Routine Compare(std::shared_ptr<ModelDiff> self, std::string listText);
+
+  // Ends the routines at their next step, with nothing found.
+  void Cancel() { cancelled_ = true; }
+
+  bool succeeded() const { return succeeded_; }
+  const std::string& failure() const { return failure_; }
+  PendingFiles& pending() { return pending_; }
+  // The list as the server sent it.
+  const std::string& listBytes() const { return listBytes_; }
+
+  static constexpr double kSliceSeconds = 0.2;
+  // Larger lists are refused: at about 80 bytes a line this is over 800,000 files.
+  static constexpr uint64_t kMaxListBytes = uint64_t{64} * 1024 * 1024;
+
+ private:
+  void Fail(std::string why);
+  bool SliceIsOver();
+  bool CompareFile(const FileListLine& line);
+
+  engine::Component& owner_;
+  std::string model_;
+  std::string dataPath_;
+  std::string root_;
+  PendingFiles pending_;
+  std::string listBytes_;
+  std::string failure_;
+  bool succeeded_ = false;
+  bool cancelled_ = false;
+  double costTime_ = 0;
+};
