@@ -39,11 +39,11 @@ struct FieldDecoder<BindItem> {
       if (key == "name") {
         item.name = FieldDecoder<std::string>::Decode(value, r);
       } else if (key == "obj") {
-        item.obj = Ref<Object>(r.ResolveEngineObject(value));
+        item.obj = FieldDecoder<Ref<Object>>::Decode(value, r);
       } else if (key == "objArr") {
         if (!value.is_array()) detail::FieldTypeError("an array of references", value);
         for (const nlohmann::json& element : value)
-          item.objArr.emplace_back(r.ResolveEngineObject(element));
+          item.objArr.push_back(FieldDecoder<Ref<Object>>::Decode(element, r));
       } else {
         throw SceneFileError("unknown bind item key \"" + key + "\"");
       }

@@ -193,6 +193,13 @@ struct FieldDecoder<Ref<SceneObject>> {
     return Ref<SceneObject>(r.ResolveObject(v));
   }
 };
+// An object or a component, whichever the reference names.
+template <>
+struct FieldDecoder<Ref<Object>> {
+  static Ref<Object> Decode(const nlohmann::json& v, const ReferenceResolver& r) {
+    return Ref<Object>(r.ResolveEngineObject(v));
+  }
+};
 template <class C>
 struct FieldDecoder<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static Ref<C> Decode(const nlohmann::json& v, const ReferenceResolver& r) {

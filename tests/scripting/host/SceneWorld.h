@@ -12,9 +12,10 @@
 namespace scripttest {
 
 // The exports of the forwarders, the joystick and the scene effects, with the engine types
-// they hand over.
+// they hand over, and Util.
 inline std::vector<Norvane::LuaManager::Export> SceneExports() {
   return {RegisterSceneTypes,
+          RegisterUtil,
           RegisterLuaUIPointCustom,
           RegisterAnimatonEventForLua,
           RegisterClickCollision2DEvent,
