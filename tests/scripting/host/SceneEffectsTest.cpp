@@ -83,7 +83,9 @@ TEST(SceneEffectsTest, CameraFollowMovesAtEachFixedStepByTheStepsTime) {
     EXPECT_FLOAT_EQ(p.x, row.expected.x);
     EXPECT_FLOAT_EQ(p.y, row.expected.y);
     EXPECT_FLOAT_EQ(p.z, row.expected.z);
-    if (row.followSpeed * 0.02f >= 1) EXPECT_EQ(p, row.expected);
+    if (row.followSpeed * 0.02f >= 1) {
+      EXPECT_EQ(p, row.expected);
+    }
   }
 }
 
