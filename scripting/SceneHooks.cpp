@@ -2,10 +2,12 @@
 
 #include "assets/ResourceManager.h"
 #include "core/Util.h"
+#include "scripting/EffectScaler.h"
 #include "scripting/SafeAreaUpdate.h"
 
 void InstallSceneHooks() {
   Util::SceneHooks hooks;
+  hooks.scaleEffect = &EffectScaler::ScaleEffect;
   hooks.addSafeAreaUpdater = [] { Halvern::SafeAreaUpdate::Add(); };
   hooks.removeSafeAreaUpdater = [] { Halvern::SafeAreaUpdate::Remove(); };
   hooks.loadQualityAsset = [](const std::string& bundle,

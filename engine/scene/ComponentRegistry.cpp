@@ -69,7 +69,7 @@ Object* ReferenceResolver::ResolveEngineObject(const nlohmann::json& value) cons
   return ResolveObject(value);
 }
 
-std::function<void()> ReferenceResolver::ResolvePersistentCall(const nlohmann::json& value) const {
+PersistentCall ReferenceResolver::ResolvePersistentCall(const nlohmann::json& value) const {
   if (!value.is_object() || !value.contains("target") || !value.contains("method") ||
       !value["method"].is_string())
     throw SceneFileError("expected a call {\"target\": reference, \"method\": name}, got " +
@@ -83,9 +83,7 @@ std::function<void()> ReferenceResolver::ResolvePersistentCall(const nlohmann::j
     throw SceneFileError(info->name + " has no method \"" + method + "\" to call");
   Ref<Object> argument;
   if (value.contains("argument")) argument = Ref<Object>(ResolveEngineObject(value["argument"]));
-  return [call = found->second, target = Ref<Component>(target), argument] {
-    if (Component* c = target.get()) call(*c, argument.get());
-  };
+  return PersistentCall{Ref<Component>(target), found->second, argument};
 }
 
 const ComponentInfo* ComponentRegistry::Find(std::string_view name) const {

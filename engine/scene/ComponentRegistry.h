@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/PersistentCall.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -42,9 +43,8 @@ class ReferenceResolver {
   // A persistent call, as an interface event stores it:
   //   {"target": {"ref": "Panel", "component": "LuaBehaviour"}, "method": "OnClickEvent",
   //    "argument": {"ref": "Panel/Ok"}}
-  // The method is one the target's type registered; "argument" is optional. The call does
-  // nothing once the target is gone, and passes null for an argument that is gone.
-  std::function<void()> ResolvePersistentCall(const nlohmann::json& value) const;
+  // The method is one the target's type registered; "argument" is optional.
+  PersistentCall ResolvePersistentCall(const nlohmann::json& value) const;
 
  private:
   std::vector<SceneObject*> tops_;
@@ -53,8 +53,6 @@ class ReferenceResolver {
 
 using FieldSetter =
     std::function<void(Component&, const nlohmann::json&, const ReferenceResolver&)>;
-// A method that scene files may bind to an interface event; `argument` may be null.
-using PersistentMethod = std::function<void(Component&, Object* argument)>;
 
 // What a copy of an object tree maps: each original object and component to its copy.
 // References to things outside the copied tree stay as they are.
@@ -69,6 +67,12 @@ class CloneMap {
   Component* Map(Component* original) const {
     auto it = components_.find(original);
     return it == components_.end() ? original : it->second;
+  }
+  // A scene object or a component, whichever the object is.
+  Object* Map(Object* original) const {
+    if (auto* object = dynamic_cast<SceneObject*>(original)) return Map(object);
+    if (auto* component = dynamic_cast<Component*>(original)) return Map(component);
+    return original;
   }
 
  private:
@@ -92,6 +96,19 @@ requires std::is_base_of_v<Component, C>
 struct FieldCopier<Ref<C>> {
   static Ref<C> Copy(const Ref<C>& value, const CloneMap& map) {
     return Ref<C>(static_cast<C*>(map.Map(static_cast<Component*>(value.get()))));
+  }
+};
+template <>
+struct FieldCopier<Ref<Object>> {
+  static Ref<Object> Copy(const Ref<Object>& value, const CloneMap& map) {
+    return Ref<Object>(map.Map(value.get()));
+  }
+};
+template <>
+struct FieldCopier<PersistentCall> {
+  static PersistentCall Copy(const PersistentCall& call, const CloneMap& map) {
+    return {FieldCopier<Ref<Component>>::Copy(call.target, map), call.method,
+            FieldCopier<Ref<Object>>::Copy(call.argument, map)};
   }
 };
 template <class E>
@@ -174,6 +191,13 @@ template <>
 struct FieldDecoder<Ref<SceneObject>> {
   static Ref<SceneObject> Decode(const nlohmann::json& v, const ReferenceResolver& r) {
     return Ref<SceneObject>(r.ResolveObject(v));
+  }
+};
+// An object or a component, whichever the reference names.
+template <>
+struct FieldDecoder<Ref<Object>> {
+  static Ref<Object> Decode(const nlohmann::json& v, const ReferenceResolver& r) {
+    return Ref<Object>(r.ResolveEngineObject(v));
   }
 };
 template <class C>

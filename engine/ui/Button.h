@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/scene/PersistentCall.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
@@ -13,6 +16,10 @@ class Button : public Selectable, public PointerClickHandler {
   Button();
 
   UiEvent<>& onClick() { return onClick_; }
+  // A call that a scene file binds to the click, as a listener of its own. Kept, so that a
+  // copy of the button gets the call pointed at the copy's objects.
+  void AddPersistentCall(PersistentCall call);
+  const std::vector<PersistentCall>& persistentCalls() const { return persistentCalls_; }
 
   // Clicks as a person would: nothing happens unless the button is interactable.
   // True when the listeners ran.
@@ -22,6 +29,7 @@ class Button : public Selectable, public PointerClickHandler {
 
  private:
   UiEvent<> onClick_;
+  std::vector<PersistentCall> persistentCalls_;
 };
 
 }  // namespace engine::ui

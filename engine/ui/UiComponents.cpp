@@ -64,9 +64,15 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("interactable", Own<Button>(&Button::interactable))
       // Persistent click listeners: an array of calls (ReferenceResolver::ResolvePersistentCall),
       // run before the listeners added at run time.
-      .Setter("onClick", [](Button& b, const nlohmann::json& v, const ReferenceResolver& r) {
-        if (!v.is_array()) detail::FieldTypeError("an array of calls", v);
-        for (const nlohmann::json& call : v) b.onClick().AddListener(r.ResolvePersistentCall(call));
+      .Setter("onClick",
+              [](Button& b, const nlohmann::json& v, const ReferenceResolver& r) {
+                if (!v.is_array()) detail::FieldTypeError("an array of calls", v);
+                for (const nlohmann::json& call : v)
+                  b.AddPersistentCall(r.ResolvePersistentCall(call));
+              })
+      .Copy([](const Button& from, Button& to, const CloneMap& map) {
+        for (const PersistentCall& call : from.persistentCalls())
+          to.AddPersistentCall(FieldCopier<PersistentCall>::Copy(call, map));
       });
   registry.Register<Toggle>("Toggle")
       .Field("interactable", Own<Toggle>(&Toggle::interactable))

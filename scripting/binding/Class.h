@@ -139,12 +139,14 @@ class Class : public internal::StaticMembers<Class<T>> {
                        internal::MakeOverload(internal::AdaptMember<T>(setter)));
     return *this;
   }
-  // A data member as a read-write variable.
+  // A data member as a read-write variable. A member of a registered value class (a vector)
+  // is read as a copy and set from one.
   template <class V, class C>
   Class& Field(std::string_view name, V C::*member) {
+    using In = std::conditional_t<internal::kBound<V>, const V&, V>;
     return Var(
         name, [member](const T& self) -> const V& { return self.*member; },
-        [member](T& self, V value) { self.*member = std::move(value); });
+        [member](T& self, In value) { self.*member = std::move(value); });
   }
 
  private:

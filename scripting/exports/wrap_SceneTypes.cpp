@@ -1,22 +1,76 @@
 #include "core/Util.h"
 #include "engine/Engine.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationCurve.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactEvents.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "scripting/Exports.h"
+#include "scripting/LuaExportClassWrapUtil.h"
 #include "scripting/binding/Binding.h"
 
 namespace {
 
 using engine::Animator;
 using engine::Camera;
+using engine::Vec2;
 using engine::Vec3;
 
 engine::Scene& CurrentScene() {
   engine::Engine* e = Util::engine();
   if (e == nullptr) throw std::runtime_error("no engine is running");
   return e->scene();
+}
+
+// Colliders and the records of contacts, as the contact forwarders hand them over.
+void RegisterContactTypes(binding::State& state) {
+  using engine::Collision;
+  using engine::Collision2D;
+  binding::Class<engine::Collider>(state, "", "Collider")
+      .Base<engine::Component>()
+      .Field("isTrigger", &engine::Collider::isTrigger);
+  binding::Class<engine::Collider2D>(state, "", "Collider2D")
+      .Base<engine::Component>()
+      .Field("isTrigger", &engine::Collider2D::isTrigger);
+  binding::Class<Collision>(state, "", "Collision")
+      .Var("collider", [](const Collision& c) { return c.collider; })
+      .Var("gameObject", [](const Collision& c) { return c.gameObject; })
+      .Var("relativeVelocity", [](const Collision& c) { return c.relativeVelocity; });
+  binding::Class<Collision2D>(state, "", "Collision2D")
+      .Var("collider", [](const Collision2D& c) { return c.collider; })
+      .Var("otherCollider", [](const Collision2D& c) { return c.otherCollider; })
+      .Var("gameObject", [](const Collision2D& c) { return c.gameObject; })
+      .Var("relativeVelocity", [](const Collision2D& c) { return c.relativeVelocity; });
+}
+
+// The legacy animation component with its clip states (GetAniState), and curves.
+void RegisterLegacyAnimation(binding::State& state) {
+  using engine::AnimationCurve;
+  using engine::AnimationState;
+  binding::Class<engine::Animation>(state, "", "Animation")
+      .Base<engine::Component>()
+      .Method("GetAniState", [](const engine::Animation& target, const std::string& aniName) {
+        return LuaExportClassWrapUtil::GetAniState(target, aniName);
+      });
+  binding::Class<AnimationState>(state, "", "AnimationState")
+      .Base<engine::Object>()
+      .Field("time", &AnimationState::time)
+      .Field("speed", &AnimationState::speed)
+      .Field("weight", &AnimationState::weight)
+      .Field("enabled", &AnimationState::enabled)
+      .Var("length", &AnimationState::length)
+      .Var("normalizedTime", &AnimationState::normalizedTime);
+  binding::Class<AnimationCurve>(state, "", "AnimationCurve")
+      .New([] { return std::make_shared<AnimationCurve>(); })
+      .Method("Evaluate", &AnimationCurve::Evaluate)
+      .Method("AddKey",
+              [](AnimationCurve& c, float time, float value) { return c.AddKey(time, value); })
+      .Method("RemoveKey", &AnimationCurve::RemoveKey)
+      .Var("length", &AnimationCurve::length);
 }
 
 }  // namespace
@@ -30,6 +84,13 @@ void RegisterSceneTypes(binding::State& state) {
       .Field("x", &Vec3::x)
       .Field("y", &Vec3::y)
       .Field("z", &Vec3::z);
+  binding::Class<Vec2>(state, "", "Vector2")
+      .New([] { return std::make_shared<Vec2>(); },
+           [](float x, float y) {
+             return std::make_shared<Vec2>(Vec2{x, y});
+           })
+      .Field("x", &Vec2::x)
+      .Field("y", &Vec2::y);
 
   binding::Class<Camera>(state, "", "Camera")
       .Base<engine::Component>()
@@ -47,6 +108,14 @@ void RegisterSceneTypes(binding::State& state) {
       .Method("ScreenToWorldPoint",
               [](const Camera& c, const Vec3& p) { return c.ScreenToWorldPoint(p); })
       .StaticVar("main", [] { return Camera::Main(CurrentScene()); });
+
+  binding::Class<engine::Renderer>(state, "", "Renderer")
+      .Base<engine::Component>()
+      .Field("sortingOrder", &engine::Renderer::sortingOrder)
+      .Field("sortingLayerID", &engine::Renderer::sortingLayerID);
+
+  RegisterContactTypes(state);
+  RegisterLegacyAnimation(state);
 
   binding::Class<engine::AnimationClip>(state, "", "AnimationClip")
       .Base<engine::Object>()

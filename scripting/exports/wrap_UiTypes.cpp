@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/Text.h"
 #include "scripting/Exports.h"
 #include "scripting/binding/Binding.h"
@@ -11,4 +12,10 @@ void RegisterUiTypes(binding::State& state) {
       .Base<engine::Component>()
       .Field("interactable", &Button::interactable)
       .Method("Click", &Button::Click);
+  // What scripts hand to the pointer handlers of the forwarders and the joystick.
+  using engine::ui::PointerEventData;
+  binding::Class<PointerEventData>(state, "", "PointerEventData")
+      .New([] { return std::make_shared<PointerEventData>(); })
+      .Field("position", &PointerEventData::position)
+      .Field("pressPosition", &PointerEventData::pressPosition);
 }

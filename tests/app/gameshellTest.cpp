@@ -99,6 +99,22 @@ TEST_F(GameshellTest, TheSamplePanelShowsItsTextsAndAnswersItsButtons) {
   EXPECT_FALSE(run.Has("[error]")) << run.lines[run.Find("[error]")];
 }
 
+TEST_F(GameshellTest, KeysOfAnInputScriptReachTheGameOneChangeAFrame) {
+  Output run = Gameshell({"--data", Data("data").string(), "--fast", "--input",
+                          std::string(SAMPLE_INPUT) + "/keys.txt"});
+  EXPECT_EQ(run.status, 0);
+  size_t previous = run.Find("[log] sample game: started on frame");
+  ASSERT_LT(previous, run.lines.size());
+  for (int code : {1, 3, 2, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(code);
+    size_t line = run.Find("[log] sample game: key code " + std::to_string(code));
+    ASSERT_LT(line, run.lines.size());
+    EXPECT_LT(previous, line);
+    previous = line;
+  }
+  EXPECT_FALSE(run.Has("[error]")) << run.lines[run.Find("[error]")];
+}
+
 TEST_F(GameshellTest, CancelledFailedStartEndsWithStatusOneAfterThePanelAndTheError) {
   fs::path package = CopyOfSample();
   fs::remove(package / "StreamingAssets/Config.txt");

@@ -9,6 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiComponents.h"
 #include "tests/fixtures/FrameHarness.h"
@@ -107,3 +109,42 @@ TEST(ObjectClonerTest, TheWholeCopyIsThereWhenItsFirstHookRuns) {
 }
 
 }  // namespace
+
+namespace {
+// Takes a button's persistent calls and names an object or component of any kind.
+struct Listener : engine::Component {
+  engine::Ref<engine::Object> any;
+  std::vector<std::string>* heard = nullptr;
+};
+}  // namespace
+
+TEST(ObjectClonerTest, PersistentCallsAndObjectReferencesFollowTheCopy) {
+  fixtures::FrameHarness h;
+  auto& registry = h.engine().components();
+  engine::ui::RegisterUiComponents(registry);
+  std::vector<std::string> heard;
+  registry.Register<Listener>("Listener")
+      .Field("any", &Listener::any)
+      .Method("Hear", [&heard](Listener& l, engine::Object* argument) {
+        auto* object = dynamic_cast<SceneObject*>(argument);
+        heard.push_back(l.gameObject().Path() + ":" + (object ? object->Path() : "null"));
+      });
+  auto tops = engine::SceneLoader::Instantiate(h.engine(), nlohmann::json::parse(R"([
+    {"name": "Outside", "components": [{"type": "Listener"}]},
+    {"name": "List", "children": [{"name": "Row", "children": [
+      {"name": "Ear", "components": [{"type": "Listener", "fields": {
+        "any": {"ref": "List/Row/Ok", "component": "Button"}}}]},
+      {"name": "Ok", "components": [{"type": "Button", "fields": {"onClick": [
+        {"target": {"ref": "List/Row/Ear", "component": "Listener"}, "method": "Hear",
+         "argument": {"ref": "List/Row/Ok"}},
+        {"target": {"ref": "Outside", "component": "Listener"}, "method": "Hear",
+         "argument": {"ref": "Outside"}}]}}]}]}]},
+    {"name": "Copies"}])"));
+  SceneObject& row = *tops[1]->FindChild("Row");
+  SceneObject& copy = engine::ObjectCloner::Clone(h.engine(), row, tops[2]);
+  auto* button = copy.FindChild("Ok")->GetComponent<engine::ui::Button>();
+  EXPECT_EQ(copy.FindChild("Ear")->GetComponent<Listener>()->any.get(), button);
+  ASSERT_EQ(button->persistentCalls().size(), 2u);
+  button->Click();
+  EXPECT_EQ(heard, (std::vector<std::string>{"Copies/Row/Ear:Copies/Row/Ok", "Outside:Outside"}));
+}

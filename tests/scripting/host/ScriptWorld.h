@@ -15,6 +15,7 @@
 #include "scripting/LuaBehaviour.h"
 #include "scripting/LuaManager.h"
 #include "scripting/ScriptComponents.h"
+#include "scripting/binding/Binding.h"
 #include "tests/fixtures/FrameHarness.h"
 
 namespace scripttest {
@@ -47,9 +48,14 @@ inline constexpr const char* kRecorder = R"lua(
       for i = 1, #v do parts[i] = Show(v[i]) end
       return "{" .. table.concat(parts, ", ") .. "}"
     elseif t == "userdata" then
-      -- <Ok> for a scene object, <Ok.Button> for a component of it.
+      -- <Ok> for a scene object, <Ok.Button> for a component of it, <Collision of Ok> for a
+      -- record about it.
       local ok, go = pcall(function() return v.gameObject end)
-      if ok and go then return "<" .. go.name .. "." .. tostring(v):match("%((.-)%)$") .. ">" end
+      if ok and go then
+        local class = tostring(v):match("%((.-)%)$")
+        if class then return "<" .. go.name .. "." .. class .. ">" end
+        return "<" .. tostring(v) .. " of " .. go.name .. ">"
+      end
       return "<" .. v.name .. ">"
     elseif t == "string" then
       return "'" .. v .. "'"
@@ -101,7 +107,10 @@ inline constexpr const char* kRecorder = R"lua(
 // the context that finds it; the interface and script components known to scene files.
 class ScriptWorld {
  public:
-  explicit ScriptWorld(fixtures::FrameHarness& h) : h_(h) {
+  // `extra`: exports beyond those of the script-bound components.
+  explicit ScriptWorld(fixtures::FrameHarness& h,
+                       std::vector<Norvane::LuaManager::Export> extra = {})
+      : h_(h) {
     LuaBehaviour::ResetForTests();
     LanguageText::Reset();
     engine::ui::RegisterUiComponents(h.engine().components());
@@ -109,8 +118,11 @@ class ScriptWorld {
     engine::SceneObject* go = h.scene().Find("GameManager");
     if (go == nullptr) go = &h.scene().CreateObject("GameManager");
     host = &go->AddComponent<Norvane::LuaManager>();
-    host->SetExports({RegisterEngineTypes, RegisterUiTypes, RegisterManager, RegisterLuaBehaviour,
-                      RegisterLanguageText, RegisterPanelManager, RegisterSoundManager});
+    std::vector<Norvane::LuaManager::Export> exports = {
+        RegisterEngineTypes,  RegisterUiTypes,      RegisterManager,     RegisterLuaBehaviour,
+        RegisterLanguageText, RegisterPanelManager, RegisterSoundManager};
+    exports.insert(exports.end(), extra.begin(), extra.end());
+    host->SetExports(std::move(exports));
     host->OnOpen();
     host->lua->DoString(kRecorder);
     context = std::make_shared<HostContext>(*host);
@@ -139,6 +151,12 @@ class ScriptWorld {
   std::string Keys(const std::string& table) {
     Run("KeysText = Keys(" + table + ")");
     return host->GetObject("KeysText").AsString();
+  }
+  // Hands an engine object to the scripts as a global.
+  template <class T>
+  void Global(const char* name, T* object) {
+    binding::PushValue(host->lua->L(), object);
+    lua_setglobal(host->lua->L(), name);
   }
   // Handles held by native code beyond those the world started with.
   int LiveHandles() const { return host->lua->liveHandles() - baseline_; }

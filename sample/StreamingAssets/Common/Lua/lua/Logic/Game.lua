@@ -70,6 +70,12 @@ function Network.OnSocket(id, buffer)
   end
 end
 
+-- The keys A, D, W and S going down and up (codes 1 to 8), from the scene's KeyTest: try
+-- gameshell --input sample/input/keys.txt.
+function Game.OnKeyPress(code)
+  print("sample game: key code " .. code)
+end
+
 function Game.Close()
   print("sample game: closing after " .. ticks .. " ticks")
 end
