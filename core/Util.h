@@ -18,6 +18,9 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Variant.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 class AnimationClip;
@@ -205,6 +208,22 @@ class Util {
   // its parent (SceneLookupError without one); null when there is none.
   static engine::SceneObject* Child(const engine::SceneObject& go, const std::string& subnode);
   static engine::SceneObject* Peer(const engine::SceneObject& go, const std::string& subnode);
+  // Destroys every T on `go` (at the end of the frame) and adds a fresh one.
+  template <class T>
+  static T& Add(engine::SceneObject& go) {
+    for (T* old : go.GetComponents<T>()) go.scene().Destroy(*old);
+    return go.AddComponent<T>();
+  }
+  // The T on the object at `subnode` under `go` (see Child), or null.
+  template <class T>
+  static T* Get(const engine::SceneObject& go, const std::string& subnode) {
+    engine::SceneObject* found = Child(go, subnode);
+    return found ? found->GetComponent<T>() : nullptr;
+  }
+  template <class T>
+  static T* Get(const engine::Component& from, const std::string& subnode) {
+    return Get<T>(from.gameObject(), subnode);
+  }
   // A copy of a template or of a live object under `parent`, keeping its world rotation, at
   // local position zero and local scale one. Null when the template's bundle was unloaded.
   static engine::SceneObject* Instantiate(const engine::Template& go, engine::SceneObject* parent);

@@ -159,6 +159,24 @@ TEST_F(UtilSceneTest, ObjectsAreFoundCopiedParentedAndCleared) {
   EXPECT_EQ(list.childCount(), 0u);
 }
 
+TEST_F(UtilSceneTest, AddReplacesEveryComponentOfItsTypeAndGetFindsOneByPath) {
+  auto& root = h.scene().CreateObject("Root");
+  auto& leaf = h.scene().CreateObject("Leaf");
+  leaf.SetParent(&root);
+  auto& first = leaf.AddComponent<engine::ui::Image>();
+  leaf.AddComponent<engine::ui::Image>();
+
+  auto& fresh = Util::Add<engine::ui::Image>(leaf);
+  EXPECT_NE(&fresh, &first);
+  h.Step();  // the old ones go at the end of the frame
+  EXPECT_EQ(leaf.GetComponents<engine::ui::Image>(), std::vector<engine::ui::Image*>{&fresh});
+
+  EXPECT_EQ(Util::Get<engine::ui::Image>(root, "Leaf"), &fresh);
+  EXPECT_EQ(Util::Get<engine::ui::Image>(fresh, ""), &fresh);  // from a component, its own object
+  EXPECT_EQ(Util::Get<engine::ui::Image>(root, "Missing"), nullptr);
+  EXPECT_EQ(Util::Get<Camera>(root, "Leaf"), nullptr);
+}
+
 TEST_F(UtilSceneTest, LayersAndSortingReachInactiveDescendants) {
   auto& root = h.scene().CreateObject("Effect");
   auto& hidden = h.scene().CreateObject("Hidden", &root);
