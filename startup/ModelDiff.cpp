@@ -89,6 +89,25 @@ std::optional<FileListLine> ParseFileListLine(std::string_view line) {
   return out;
 }
 
+std::optional<FileListLine> FileListReader::Next() {
+  while (more_ && !refused_) {
+    line_ = NextPiece(rest_, '\n', &more_);
+    ++number_;
+    if (Trim(line_).empty()) continue;
+    std::optional<FileListLine> parsed = ParseFileListLine(line_);
+    refused_ = !parsed;
+    return parsed;
+  }
+  return std::nullopt;
+}
+
+std::optional<PendingFile> PendingFileFor(std::string_view root, const FileListLine& line,
+                                          const std::optional<std::string>& localMd5) {
+  if (localMd5 == line.md5) return std::nullopt;
+  return PendingFile{*engine::http::BuildUrl(root, line.urlPath), line.size,
+                     ExpectedFile{line.bytes, line.md5}};
+}
+
 ModelDiff::ModelDiff(engine::Component& owner, std::string model)
     : owner_(owner),
       model_(std::move(model)),
@@ -135,22 +154,16 @@ engine::Routine ModelDiff::Compare(std::shared_ptr<ModelDiff> self, std::string 
   self->costTime_ = self->owner_.engine().clock().RealTime();
   // The whole list is read first: one bad line refuses it before anything is compared.
   std::vector<FileListLine> lines;
-  std::string_view rest = listText;
-  int number = 0;
-  bool more = true;
-  while (more) {
-    std::string_view line = NextPiece(rest, '\n', &more);
-    ++number;
-    if (Trim(line).empty()) continue;
-    std::optional<FileListLine> parsed = ParseFileListLine(line);
-    if (!parsed) {
-      self->Fail(self->model_ + "/files.txt line " + std::to_string(number) +
-                 " refused: " + engine::io::Quoted(line));
-      co_return;
-    }
+  FileListReader reader(listText);
+  while (std::optional<FileListLine> parsed = reader.Next()) {
     lines.push_back(std::move(*parsed));
     if (self->SliceIsOver()) co_await engine::EndOfFrame{};
     if (self->cancelled_) co_return;
+  }
+  if (reader.refused()) {
+    self->Fail(self->model_ + "/files.txt line " + std::to_string(reader.lineNumber()) +
+               " refused: " + engine::io::Quoted(reader.line()));
+    co_return;
   }
   for (const FileListLine& line : lines) {
     if (!self->CompareFile(line)) co_return;
@@ -176,17 +189,18 @@ bool ModelDiff::CompareFile(const FileListLine& line) {
     return false;
   }
   // Only a regular file is read (a pipe there could block); anything else is replaced.
+  std::optional<std::string> localMd5;
   if (fs::is_regular_file(status)) {
     try {
-      if (Util::md5file(local) == line.md5) return true;
+      localMd5 = Util::md5file(local);
     } catch (const Md5FileError& e) {
       Fail(engine::io::Escaped(local) + ": " + e.what());
       return false;
     }
   }
-  const std::string url = *engine::http::BuildUrl(root_, line.urlPath);
-  if (Util::isLogOpen) Util::Log(url);
-  PendingFile file{url, line.size, ExpectedFile{line.bytes, line.md5}};
-  if (!pending_.Add(local, std::move(file))) Util::LogError("localfile key repeat:" + local);
+  std::optional<PendingFile> file = PendingFileFor(root_, line, localMd5);
+  if (!file) return true;
+  if (Util::isLogOpen) Util::Log(file->url);
+  if (!pending_.Add(local, std::move(*file))) Util::LogError("localfile key repeat:" + local);
   return true;
 }

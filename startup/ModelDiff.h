@@ -54,6 +54,32 @@ struct FileListLine {
 // that is not 32 hex digits or a size that is not a whole number.
 std::optional<FileListLine> ParseFileListLine(std::string_view line);
 
+// Reads a model's "files.txt" line by line as the update does: lines end at LF, blank lines
+// are skipped, every other line must be a file line. Views the text, which must outlive it.
+class FileListReader {
+ public:
+  explicit FileListReader(std::string_view text) : rest_(text) {}
+
+  // The next listed file; nothing at the end of the list or at a refused line.
+  std::optional<FileListLine> Next();
+  // Whether the reading stopped at a line it refused: the last line read.
+  bool refused() const { return refused_; }
+  int lineNumber() const { return number_; }
+  std::string_view line() const { return line_; }
+
+ private:
+  std::string_view rest_;
+  std::string_view line_;
+  int number_ = 0;
+  bool more_ = true;
+  bool refused_ = false;
+};
+
+// The download a listed file needs when its local copy has the MD5 `localMd5` (nothing when
+// no file stands there): nothing when that copy is the listed one.
+std::optional<PendingFile> PendingFileFor(std::string_view root, const FileListLine& line,
+                                          const std::optional<std::string>& localMd5);
+
 // Finds what one model needs: fetches its "files.txt" from the resource root, refuses the
 // whole list for any bad line, then compares every listed file with the data folder by MD5,
 // in slices of 0.2 s of real time with the end of the frame between slices. It deletes and

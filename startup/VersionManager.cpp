@@ -130,6 +130,9 @@ bool VersionManager::ParseRemoteVersion(std::string_view text, KeyValueTable& in
     const std::string_view key = Trim(line.substr(0, first));
     const std::string_view value = Trim(line.substr(
         first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
+    // The installed versions end their lines at CR too: such a version, once stored, would
+    // leave that file unreadable.
+    if (value.find('\r') != std::string_view::npos) return false;
     remote.Set(std::string(key), std::string(value));
   }
   if (!remote.Contains(kFramework) || !remote.Contains(kCommon)) return false;
@@ -213,7 +216,8 @@ engine::Routine VersionManager::OnBeginVersionUpate2() {
   const std::string text = request->text();
   request.reset();
   if (!ParseRemoteVersion(text, needVersion)) {
-    Util::LogError(url + " has no \"framework\" and \"common\" entries");
+    Util::LogError(url + " refused: it has no \"framework\" and \"common\" entries, or a " +
+                   "version in it holds a CR");
     OnUpdateFailed("", kCommon);
     co_return;
   }

@@ -92,7 +92,8 @@ class VersionManager : public Manager {
 
   // The remote "Version.txt": lines split at LF (CR, blanks and a leading byte-order mark
   // dropped), each cut at "-" into key and value. False, and nothing stored, when
-  // "framework" or "common" is missing (a page that is not the file, say).
+  // "framework" or "common" is missing (a page that is not the file, say) or a version holds
+  // a CR, which the installed versions could not keep.
   static bool ParseRemoteVersion(std::string_view text, KeyValueTable& into);
   // "0K" to "1023K" rounded up, then megabytes rounded up to hundredths ("1.51M"), all in
   // 32-bit float arithmetic as the size box has always shown it.

@@ -220,6 +220,10 @@ TEST(RemoteVersionTest, LinesSplitAtLineFeedsAndBothKeysMustBeThere) {
        false,
        {}},
       {"empty", "", false, {}},
+      {"a version holding a CR, which the installed versions could not keep",
+       "framework-1.0.0\r\ncommon-2\r!maps-3\r\n",
+       false,
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
