@@ -194,7 +194,7 @@ bool ModelDiff::CompareFile(const FileListLine& line) {
   // Only a regular file is read (a pipe there could block); anything else is replaced.
   if (kind == Kind::Regular) {
     try {
-      if (Util::md5file(local) == line.md5) return true;
+      if (md5_.Of(local) == line.md5) return true;
     } catch (const Md5FileError& e) {
       Fail(engine::io::Escaped(local) + ": " + e.what());
       return false;

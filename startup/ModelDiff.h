@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FileMd5.h"
 #include "engine/routine/Routine.h"
 #include "startup/DownloadManager.h"
 #include "startup/internal/LocalFiles.h"
@@ -110,4 +111,5 @@ class ModelDiff {
   std::unordered_set<std::string, FolderHash, std::equal_to<>> readyFolders_;
   std::string lastFolder_;
   startup_internal::LocalFiles localFiles_;
+  FileMd5 md5_;
 };
