@@ -1,11 +1,11 @@
 // gameshell: plays a package headless, frame by frame.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <tuple>
 
 #include <termios.h>
@@ -213,7 +213,7 @@ int Run(const CommandLine& cl) {
       engine.clock().Advance(1.0 / rate);
     } else {
       next += std::chrono::nanoseconds(1'000'000'000 / rate);
-      std::this_thread::sleep_until(next);
+      engine.WaitForNextFrame(next);
       if (std::chrono::steady_clock::now() > next + std::chrono::seconds(1))
         next = std::chrono::steady_clock::now();
     }

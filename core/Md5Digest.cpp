@@ -1,9 +1,7 @@
 #include "core/Md5Digest.h"
 
-#include <fmt/format.h>
 #include <openssl/evp.h>
 
-#include <iterator>
 #include <stdexcept>
 
 void Md5Digest::Free::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
@@ -31,9 +29,11 @@ std::string Md5Digest::Hex() {
   if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1)
     throw std::runtime_error("md5: digest failed");
   Reset();
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i)
-    fmt::format_to(std::back_inserter(out), "{:02x}", digest[i]);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(length * 2, '\0');
+  for (unsigned int i = 0; i < length; ++i) {
+    out[2 * i] = kHex[digest[i] >> 4];
+    out[2 * i + 1] = kHex[digest[i] & 0xf];
+  }
   return out;
 }

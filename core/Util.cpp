@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,13 +13,12 @@
 #include <memory>
 #include <random>
 #include <system_error>
-#include <vector>
 
 #include "core/AppConst.h"
+#include "core/FileMd5.h"
 #include "core/IEntryComponent.h"
 #include "core/IScriptFunction.h"
 #include "core/IScriptHost.h"
-#include "core/Md5Digest.h"
 #include "core/ReportUploader.h"
 #include "core/ServiceContext.h"
 #include "core/internal/Rounding.h"
@@ -182,22 +180,8 @@ std::string Util::md5(std::string_view source) {
 }
 
 std::string Util::md5file(const std::string& file) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-  if (!in) Md5FileFail(std::generic_category().message(errno));
   try {
-    Md5Digest digest;
-    // Most content files are small: a block this size reads them in one call without the cost
-    // of clearing a large buffer for each.
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-      size_t read = std::fread(buffer.data(), 1, buffer.size(), in.get());
-      digest.Update(std::string_view(buffer.data(), read));
-      if (read < buffer.size()) {
-        if (std::ferror(in.get())) Md5FileFail(std::generic_category().message(errno));
-        break;
-      }
-    }
-    return digest.Hex();
+    return FileMd5().Of(file);
   } catch (const Md5FileError&) {
     throw;
   } catch (const std::runtime_error& e) {

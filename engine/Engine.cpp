@@ -16,7 +16,7 @@ void Engine::Shutdown() {
 
 http::HttpService& Engine::http() {
   if (!http_)
-    http_ = std::make_unique<http::HttpService>(mainThread_, http::HttpSettings{}, httpOptions_);
+    http_ = std::make_unique<http::HttpService>(httpEvents_, http::HttpSettings{}, httpOptions_);
   return *http_;
 }
 
@@ -25,6 +25,7 @@ void Engine::Step() {
   Scene::DispatchScope frame(*scene_);
   clock_.BeginFrame();
   mainThread_.Drain();
+  httpEvents_.Drain();
   input_.TakeSnapshot();
 
   fixedAccumulator_ += clock_.deltaTime();
@@ -44,6 +45,13 @@ void Engine::Step() {
   scene_->RunLateUpdate();
   routines_.ResumeEndOfFrame();
   scene_->FlushDestroyed();
+}
+
+size_t Engine::WaitForNextFrame(std::chrono::steady_clock::time_point deadline) {
+  // Handlers run component code as a frame would: destructions they ask for wait for the
+  // end of the next frame.
+  Scene::DispatchScope dispatch(*scene_);
+  return httpEvents_.RunUntil(deadline);
 }
 
 void Engine::Quit(int exitCode) {

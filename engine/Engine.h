@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "engine/http/HttpService.h"
@@ -20,10 +21,10 @@ namespace engine {
 
 // The headless engine: owns the scene, the clock, the log and the device facts,
 // and runs one frame per Step in a fixed order:
-//   1 main-thread queue, 2 input snapshot, 3 fixed steps (FixedUpdate, then the contacts
-//   injected since the last step, then routines waiting for the step), 4 Start of new components,
-//   5 Update, 6 routines (next frame, seconds, operations), 7 LateUpdate,
-//   8 routines waiting for the end of the frame, 9 deferred destruction.
+//   1 main-thread queue, then HTTP events, 2 input snapshot, 3 fixed steps (FixedUpdate, then the
+//   contacts injected since the last step, then routines waiting for the step), 4 Start of new
+//   components, 5 Update, 6 routines (next frame, seconds, operations), 7 LateUpdate, 8 routines
+//   waiting for the end of the frame, 9 deferred destruction.
 class Engine {
  public:
   explicit Engine(Clock::Mode clockMode = Clock::Mode::Real);
@@ -34,6 +35,9 @@ class Engine {
   Log& log() { return log_; }
   Clock& clock() { return clock_; }
   MainThreadQueue& mainThread() { return mainThread_; }
+  // What the HTTP service hands over. Apart from the main-thread queue so that the wait
+  // between frames can serve it alone: other tasks there re-post themselves every frame.
+  MainThreadQueue& httpEvents() { return httpEvents_; }
   Device& device() { return device_; }
   Input& input() { return input_; }
   ComponentRegistry& components() { return components_; }
@@ -50,6 +54,11 @@ class Engine {
   void SetHttpOptions(http::HttpServiceOptions options) { httpOptions_ = std::move(options); }
 
   void Step();
+  // The paced frame loop's wait for its next frame: sleeps until `deadline`, running HTTP
+  // events as they arrive, so a chain of requests (each answer starting the next) is not
+  // held to one step a frame. Stops running them once the deadline has passed; what is
+  // left waits for the next frame's drain. Returns how many ran.
+  size_t WaitForNextFrame(std::chrono::steady_clock::time_point deadline);
 
   // Quitting is recorded; the frame loop of the program ends the run.
   void Quit(int exitCode = 0);
@@ -65,6 +74,7 @@ class Engine {
   Log log_;
   Clock clock_;
   MainThreadQueue mainThread_;
+  MainThreadQueue httpEvents_;  // before http_, which posts into it until it is gone
   Device device_;
   Input input_;
   ComponentRegistry components_;

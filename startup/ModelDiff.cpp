@@ -32,10 +32,13 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// As std::isxdigit, which knows no other digits in any locale, without a library call a byte.
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 bool IsMd5(std::string_view text) {
-  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-           return std::isxdigit(static_cast<unsigned char>(c));
-         });
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), IsHexDigit);
 }
 
 // The next piece of `text` up to `separator` (or the end); `text` moves past it.
@@ -61,6 +64,8 @@ const PendingFile* PendingFiles::Find(const std::string& localPath) const {
   return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
+void PendingFiles::Reserve(size_t files) { index_.reserve(files); }
+
 void PendingFiles::Clear() {
   entries_.clear();
   index_.clear();
@@ -76,16 +81,18 @@ std::optional<FileListLine> ParseFileListLine(std::string_view line) {
   FileListLine out;
   // The data folder's path is cut of trailing blanks; the URL keeps the path as written.
   const std::string_view local = TrimEnd(path);
-  if (!engine::io::IsSafeListedPath(local) || !engine::io::IsSafeListedPath(path) || !IsMd5(md5))
+  // Without trailing blanks the two are the same text, checked once.
+  if (!engine::io::IsSafeListedPath(local) ||
+      (local.size() != path.size() && !engine::io::IsSafeListedPath(path)) || !IsMd5(md5))
     return std::nullopt;
   const std::string_view number = Trim(size);
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), out.bytes);
   if (number.empty() || error != std::errc() || end != number.data() + number.size())
     return std::nullopt;
-  out.localPath = std::string(local);
-  out.urlPath = std::string(path);
-  out.md5 = std::string(md5);
-  out.size = std::string(size);
+  out.localPath = local;
+  out.urlPath = path;
+  out.md5 = md5;
+  out.size = size;
   return out;
 }
 
@@ -104,8 +111,8 @@ std::optional<FileListLine> FileListReader::Next() {
 std::optional<PendingFile> PendingFileFor(std::string_view root, const FileListLine& line,
                                           const std::optional<std::string>& localMd5) {
   if (localMd5 == line.md5) return std::nullopt;
-  return PendingFile{*engine::http::BuildUrl(root, line.urlPath), line.size,
-                     ExpectedFile{line.bytes, line.md5}};
+  return PendingFile{*engine::http::BuildUrl(root, line.urlPath), std::string(line.size),
+                     ExpectedFile{line.bytes, std::string(line.md5)}};
 }
 
 ModelDiff::ModelDiff(engine::Component& owner, std::string model)
@@ -154,6 +161,7 @@ engine::Routine ModelDiff::Compare(std::shared_ptr<ModelDiff> self, std::string 
   self->costTime_ = self->owner_.engine().clock().RealTime();
   // The whole list is read first: one bad line refuses it before anything is compared.
   std::vector<FileListLine> lines;
+  lines.reserve(static_cast<size_t>(std::count(listText.begin(), listText.end(), '\n')) + 1);
   FileListReader reader(listText);
   while (std::optional<FileListLine> parsed = reader.Next()) {
     lines.push_back(std::move(*parsed));
@@ -165,6 +173,7 @@ engine::Routine ModelDiff::Compare(std::shared_ptr<ModelDiff> self, std::string 
                " refused: " + engine::io::Quoted(reader.line()));
     co_return;
   }
+  self->pending_.Reserve(lines.size());
   for (const FileListLine& line : lines) {
     if (!self->CompareFile(line)) co_return;
     if (self->SliceIsOver()) co_await engine::EndOfFrame{};
@@ -174,25 +183,32 @@ engine::Routine ModelDiff::Compare(std::shared_ptr<ModelDiff> self, std::string 
 }
 
 bool ModelDiff::CompareFile(const FileListLine& line) {
-  const std::string local = dataPath_ + line.localPath;
-  const fs::path target(local);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) {
-    Fail("cannot create " + engine::io::Escaped(target.parent_path().string()) + ": " +
-         ec.message());
-    return false;
+  std::string local = dataPath_;
+  local += line.localPath;
+  // Listed paths have no empty, "." or ".." segments, so the folder is all before the last
+  // slash; each one is made (or found) once per diff.
+  const std::string_view folder = std::string_view(local).substr(0, local.rfind('/'));
+  if (folder != lastFolder_ && !readyFolders_.contains(folder)) {
+    std::error_code ec;
+    fs::create_directories(fs::path(folder), ec);
+    if (ec) {
+      Fail("cannot create " + engine::io::Escaped(folder) + ": " + ec.message());
+      return false;
+    }
+    readyFolders_.emplace(folder);
   }
-  const fs::file_status status = fs::status(target, ec);
-  if (fs::is_directory(status)) {
+  lastFolder_ = folder;  // lists come sorted: the next file is likely in the same folder
+  using Kind = startup_internal::LocalFiles::Kind;
+  const Kind kind = localFiles_.KindOf(folder, std::string_view(local).substr(folder.size() + 1));
+  if (kind == Kind::Folder) {
     Fail("cannot update " + engine::io::Escaped(local) + ": a folder stands there");
     return false;
   }
   // Only a regular file is read (a pipe there could block); anything else is replaced.
   std::optional<std::string> localMd5;
-  if (fs::is_regular_file(status)) {
+  if (kind == Kind::Regular) {
     try {
-      localMd5 = Util::md5file(local);
+      localMd5 = md5_.Of(local);
     } catch (const Md5FileError& e) {
       Fail(engine::io::Escaped(local) + ": " + e.what());
       return false;
@@ -201,6 +217,7 @@ bool ModelDiff::CompareFile(const FileListLine& line) {
   std::optional<PendingFile> file = PendingFileFor(root_, line, localMd5);
   if (!file) return true;
   if (Util::isLogOpen) Util::Log(file->url);
-  if (!pending_.Add(local, std::move(*file))) Util::LogError("localfile key repeat:" + local);
+  if (!pending_.Add(std::move(local), std::move(*file)))
+    Util::LogError("localfile key repeat:" + dataPath_ + std::string(line.localPath));
   return true;
 }

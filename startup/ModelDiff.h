@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/FileMd5.h"
 #include "engine/routine/Routine.h"
 #include "startup/DownloadManager.h"
+#include "startup/internal/LocalFiles.h"
 
 namespace engine {
 class Component;
@@ -30,6 +33,8 @@ class PendingFiles {
   // False (and nothing added) when the path is pending already.
   bool Add(std::string localPath, PendingFile file);
   const PendingFile* Find(const std::string& localPath) const;
+  // Room in the index for that many paths, so it is not rebuilt as it grows.
+  void Reserve(size_t files);
   const std::vector<std::pair<std::string, PendingFile>>& entries() const { return entries_; }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -40,12 +45,13 @@ class PendingFiles {
   std::unordered_map<std::string, size_t> index_;
 };
 
-// One line of a model's "files.txt" as the update reads it.
+// One line of a model's "files.txt" as the update reads it: views into the line's text,
+// which must outlive it (a large list is read without a copy of each piece).
 struct FileListLine {
-  std::string localPath;  // relative to the data folder: the listed path, trailing blanks cut
-  std::string urlPath;    // relative to the resource root: the listed path as written
-  std::string md5;        // as listed, surrounding blanks cut
-  std::string size;       // as written
+  std::string_view localPath;  // relative to the data folder: the listed path, trailing blanks cut
+  std::string_view urlPath;    // relative to the resource root: the listed path as written
+  std::string_view md5;        // as listed, surrounding blanks cut
+  std::string_view size;       // as written
   uint64_t bytes = 0;
 };
 
@@ -108,6 +114,12 @@ class ModelDiff {
   static constexpr uint64_t kMaxListBytes = uint64_t{64} * 1024 * 1024;
 
  private:
+  // Looks strings up by view.
+  struct FolderHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   void Fail(std::string why);
   bool SliceIsOver();
   bool CompareFile(const FileListLine& line);
@@ -122,4 +134,8 @@ class ModelDiff {
   bool succeeded_ = false;
   bool cancelled_ = false;
   double costTime_ = 0;
+  std::unordered_set<std::string, FolderHash, std::equal_to<>> readyFolders_;
+  std::string lastFolder_;
+  startup_internal::LocalFiles localFiles_;
+  FileMd5 md5_;
 };

@@ -34,7 +34,7 @@ void CheckLine(const FileListLine& line) {
   fuzz::Check(
       engine::io::IsSafeListedPath(line.localPath) && engine::io::IsSafeListedPath(line.urlPath),
       "a listed path is not safe");
-  fuzz::Check(StaysUnder(kDataPath + line.localPath, kDataPath),
+  fuzz::Check(StaysUnder(kDataPath + std::string(line.localPath), kDataPath),
               "a listed file lands outside the data folder");
   fuzz::Check(line.urlPath.starts_with(line.localPath), "the local path is not the listed one");
   fuzz::Check(line.md5.size() == 32, "a listed MD5 is not 32 digits");
@@ -55,7 +55,7 @@ void CheckPending(const FileListLine& line, PendingFiles& pending) {
   fuzz::Check(file->size == line.size && file->expected.size == line.bytes &&
                   file->expected.md5 == line.md5,
               "a pending file expects other bytes than listed");
-  const std::string path = kDataPath + line.localPath;
+  const std::string path = kDataPath + std::string(line.localPath);
   const bool known = pending.Find(path) != nullptr;
   fuzz::Check(pending.Add(path, *file) != known, "a repeated path was taken twice, or refused");
 }

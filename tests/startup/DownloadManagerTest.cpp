@@ -323,4 +323,52 @@ TEST_F(DownloadManagerTest, SpeedIsToldAtMostTwiceASecondFromHalfASecondIn) {
   for (const std::string& speed : heard.speeds) EXPECT_TRUE(speed.ends_with(" kb/s")) << speed;
 }
 
+// The loop of a player's shell: frames on the real clock at a fixed interval, the engine's
+// wait between them. Answers are served during the wait, so a list of small files takes far
+// fewer frames than it has files (each would otherwise cost at least one).
+TEST(PacedDownloadTest, AListOfSmallFilesNeedsFarFewerFramesThanFiles) {
+  constexpr int kFiles = 50;
+  Norvane::GameManager::ResetForTests();
+  Norvane::GameManager::allLanguages = StartupTexts::ForLanguage(10);
+  fixtures::TempDir dir("paced-downloads-");
+  fixtures::HttpTestServer server;
+  fixtures::ShellHarness h(engine::Clock::Mode::Real);
+  DownloadManager& downloads =
+      h.scene().CreateObject("GameManager").AddComponent<DownloadManager>();
+  Heard heard;
+  std::vector<DownloadEntry> list;
+  Lines written;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = fmt::format("f{}.bin", i);
+    const std::string bytes = Pattern(500 + static_cast<size_t>(i));
+    server.ServeBytes("/" + name, bytes);
+    const std::string file = (dir.path() / name).string();
+    list.push_back({file, server.Url("/" + name), std::to_string(bytes.size()),
+                    ExpectedFile{bytes.size(), Util::md5(bytes)}});
+    written.push_back("written:" + file);
+  }
+  downloads.BeginDownload();
+  const uint64_t run = downloads.run();
+  downloads.DownloadFileList(list);
+  int frames = 0;
+  auto next = std::chrono::steady_clock::now();
+  for (; frames < 1000 && downloads.IsDownloading(); ++frames) {
+    next += std::chrono::milliseconds(50);
+    h.engine().WaitForNextFrame(next);
+    h.engine().Step();
+  }
+  ASSERT_FALSE(downloads.IsDownloading());
+  EXPECT_FALSE(downloads.HasRunFailed(run));
+  EXPECT_LT(frames, kFiles / 2);
+  Lines heardWritten;
+  for (const std::string& line : heard.lines)
+    if (line.starts_with("written:")) heardWritten.push_back(line);
+  EXPECT_EQ(heardWritten, written);
+  for (int i = 0; i < kFiles; ++i)
+    EXPECT_EQ(engine::io::ReadFileBytes(dir.path() / fmt::format("f{}.bin", i)),
+              Pattern(500 + static_cast<size_t>(i)));
+  downloads.StopDownload();
+  Norvane::GameManager::ResetForTests();
+}
+
 }  // namespace

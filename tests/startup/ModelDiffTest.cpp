@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/AppConst.h"
 #include "core/Util.h"
 #include "engine/io/AtomicFile.h"
@@ -111,6 +113,31 @@ TEST_F(ModelDiffTest, ListedFilesThatDifferOrAreMissingArePendingAndNothingIsDel
        "Common/c.txt |" + c + "|1|extra\n",
        {d + "Common/c.txt " + root + "Common/c.txt%20 1"},
        {}},
+      {"a link to a matching file matches",
+       [](ModelDiffTest& t) {
+         t.Put("Other/a.txt", "A");
+         fs::create_directories(t.data / "Common");
+         fs::create_symlink(t.data / "Other/a.txt", t.data / "Common/a.txt");
+       },
+       "Common/a.txt|" + a + "|1\n",
+       {},
+       {}},
+      {"a pipe is never read: replaced",
+       [](ModelDiffTest& t) {
+         fs::create_directories(t.data / "Common");
+         ASSERT_EQ(::mkfifo((t.data / "Common/a.txt").c_str(), 0600), 0);
+       },
+       "Common/a.txt|" + a + "|1\n",
+       {d + "Common/a.txt " + root + "Common/a.txt 1"},
+       {}},
+      {"files at the top and in a folder met again later",
+       [](ModelDiffTest& t) {
+         t.Put("a.txt", "A");
+         t.Put("Common/a.txt", "A");
+       },
+       "Common/a.txt|" + a + "|1\na.txt|" + a + "|1\nCommon/c.txt|" + c + "|1\nc.txt|" + c + "|1\n",
+       {d + "Common/c.txt " + root + "Common/c.txt 1", d + "c.txt " + root + "c.txt 1"},
+       {}},
       {"the same path twice: downloaded once",
        [](ModelDiffTest&) {},
        "Common/c.txt|" + c + "|1\nCommon/c.txt|" + a + "|1\n",
@@ -185,6 +212,12 @@ TEST_F(ModelDiffTest, AFileThatCannotBeComparedFailsTheDiff) {
        "a folder stands there"},
       {"a file where a folder belongs", [](ModelDiffTest& t) { t.Put("Common", "file"); },
        "cannot create"},
+      {"a link to a folder at the listed path",
+       [](ModelDiffTest& t) {
+         fs::create_directories(t.data / "Common/sub");
+         fs::create_symlink(t.data / "Common/sub", t.data / "Common/x.txt");
+       },
+       "a folder stands there"},
       {"an unreadable file",
        [](ModelDiffTest& t) {
          fs::create_directories(t.data / "Common");
