@@ -607,10 +607,15 @@ TEST_F(ModelUpdateTest, ScriptCallbacksComeInTheirOrder) {
       EXPECT_EQ(versions().GetVersion("maps"), "3");
       EXPECT_EQ(versions().GetVersion("Maps"), std::nullopt);  // looked up as passed
       EXPECT_EQ(Read(data() / "Maps/a.bin"), std::string(1000, 'a'));
-      // Within one run the scripts' progress only grows, toward the pending total.
+      // Within one run the scripts' progress only grows, toward the pending total (0 while
+      // the list is compared). How many reports a run gets depends on how fast it goes.
       if (std::count(row.calls.begin(), row.calls.end(), "OnBeginUpdateModel maps") == 1) {
-        Run("ok = #progress > 0 and progress[#progress][2] == 3000\n"
-            "for i = 2, #progress do ok = ok and progress[i][1] >= progress[i-1][1] end");
+        Run("ok = #progress > 0\n"
+            "for i = 1, #progress do\n"
+            "  local done, total = progress[i][1], progress[i][2]\n"
+            "  ok = ok and (total == 0 or total == 3000) and done <= total\n"
+            "  if i > 1 then ok = ok and done >= progress[i-1][1] end\n"
+            "end");
         EXPECT_TRUE(Lua().GetObject("ok").AsBool());
       }
     }
