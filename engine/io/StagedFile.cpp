@@ -43,6 +43,9 @@ void StagedFile::Restart() {
 }
 
 void StagedFile::MoveIn(Commit mode) {
+  // Starts writing the bytes out now, without waiting, so a flush that follows a batch of
+  // files (an update before it records them as current) finds little left to do.
+  ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   if (!fd_.Close()) Throw("write", target_, Reason());
   int moved = mode == Commit::Replace ? ::rename(staged_.c_str(), target_.c_str())
                                       : ::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD,
