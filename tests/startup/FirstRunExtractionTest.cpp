@@ -4,6 +4,8 @@
 #include "core/Util.h"
 #include "core/UtilCs.h"
 #include "engine/io/TextFile.h"
+#include "startup/MessageBoxCsCtrl.h"
+#include "startup/UIManager.h"
 #include "tests/startup/StartupFixture.h"
 
 namespace {
@@ -147,20 +149,14 @@ TEST_F(FirstRunExtractionTest, FailedExtractionStopsTheStartUp) {
       shell.engine().device().dataPath = package().string();
       if (row.android) shell.engine().device().platform = engine::Platform::Android;
       MessageTrace ear;
-      nlohmann::json scene = nlohmann::json::parse(R"([{"name": "GameManager", "components": [
-          {"type": "Main", "fields": {"isEditorRes": false, "isUpdateModel": false,
-           "isReleaseResMode": true}}]}])");
-      engine::SceneLoader::Instantiate(shell.engine(), scene);
+      engine::SceneLoader::Instantiate(shell.engine(), StartScene(true));
       for (int i = 0; i < 60; ++i) {
         shell.Step();
         if (row.android) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      // Only the extraction's own line: the package has no bundles and the scene no
-      // interface root, which the bundle manager and the panels report on their own.
-      std::vector<std::string> errors;
-      for (const std::string& e : shell.logs().Messages(engine::LogType::Error))
-        if (e.rfind("uri LoadFromFile error:", 0) != 0 && e.rfind("UIManager:", 0) != 0)
-          errors.push_back(e);
+      // The extraction's own line is the only error: the panel and the box come from the
+      // package on either platform.
+      const std::vector<std::string> errors = shell.logs().Messages(engine::LogType::Error);
       ASSERT_EQ(errors.size(), 1u) << fmt::format("{}", fmt::join(errors, "\n"));
       EXPECT_EQ(errors[0].rfind("extraction failed: ", 0), 0u) << errors[0];
       EXPECT_NE(errors[0].find(row.reason), std::string::npos) << errors[0];
@@ -169,6 +165,10 @@ TEST_F(FirstRunExtractionTest, FailedExtractionStopsTheStartUp) {
       EXPECT_FALSE(ear.Has("begin_read_config"));
       EXPECT_FALSE(fs::exists(data() / "Version.txt"));
       EXPECT_FALSE(GameManager::initialize);
+      // The player is asked whether to try again.
+      auto& box = dynamic_cast<MessageBoxCsCtrl&>(
+          *GetComponent2<UIManager>()->createUICtrl("MessageBoxCs"));
+      EXPECT_TRUE(box.isOpened && box.view);
     }
   }
 }
