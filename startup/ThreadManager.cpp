@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Ref.h"
+#include "engine/io/TextFile.h"
 
 namespace {
 
@@ -208,9 +209,16 @@ void ThreadManager::OnDestroy() {
 
 void ThreadManager::AddEvent(ThreadEvent ev, ThreadSyncEvent func) {
   Worker& worker = EnsureWorker();
-  std::lock_guard lock(worker.m_lockObject);
-  worker.func = std::move(func);
-  worker.events.push_back(std::move(ev));
+  {
+    std::lock_guard lock(worker.m_lockObject);
+    worker.func = std::move(func);
+    if (worker.events.size() < kMaxQueuedJobs) {
+      worker.events.push_back(std::move(ev));
+      return;
+    }
+  }
+  Util::LogError(fmt::format("ThreadManager: {} jobs are waiting, the job {} is refused",
+                             kMaxQueuedJobs, engine::io::Quoted(ev.Key)));
 }
 
 void ThreadManager::SetJobIntervalForTests(std::chrono::milliseconds interval) {

@@ -45,6 +45,8 @@ class WebClient {
 class ThreadManager : public Manager {
  public:
   static constexpr std::chrono::milliseconds kJobInterval{1000};
+  // Jobs run one a second: past this many waiting, a new one is refused with an error line.
+  static constexpr size_t kMaxQueuedJobs = 1024;
 
   ThreadManager();
   ~ThreadManager() override;
@@ -61,7 +63,8 @@ class ThreadManager : public Manager {
   // Stops the worker after the job it runs (Release does not run); queued jobs are dropped.
   void OnDestroy() override;
 
-  // Queues the job; `func` receives the reports from now on (on the main thread).
+  // Queues the job (refused, with an error line, while kMaxQueuedJobs wait); `func` receives
+  // the reports from now on (on the main thread).
   void AddEvent(ThreadEvent ev, ThreadSyncEvent func);
 
   // The pause after each turn of the worker (tests only; before Start).

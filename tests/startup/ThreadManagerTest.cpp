@@ -114,6 +114,16 @@ TEST_F(ThreadManagerTest, ProgressAndCompletionReportTheSpeedAndTheFile) {
                    }));
 }
 
+TEST_F(ThreadManagerTest, AJobPastTheQueueCapIsRefusedWithAnErrorLine) {
+  tm->SetJobIntervalForTests(std::chrono::seconds(60));  // nothing leaves the queue
+  for (size_t i = 0; i < ThreadManager::kMaxQueuedJobs; ++i)
+    tm->AddEvent({"UpdateExtract", {}}, nullptr);
+  EXPECT_FALSE(h.logs().Contains("refused"));
+  tm->AddEvent({"UpdateExtract", {}}, nullptr);
+  EXPECT_TRUE(h.logs().Contains(
+      "ThreadManager: 1024 jobs are waiting, the job \"UpdateExtract\" is refused"));
+}
+
 TEST_F(ThreadManagerTest, DestructionStopsTheWorkerAndDropsWhatIsQueued) {
   // A long pause: the destruction must not wait it out.
   tm->SetJobIntervalForTests(std::chrono::seconds(60));
