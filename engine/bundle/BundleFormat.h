@@ -22,7 +22,8 @@ namespace engine {
 // are its sub-assets in slice order; a "sprite" asset is a rectangle of a texture asset of the
 // same bundle. Rects are [x, y, width, height] inside the texture; "pivot" defaults to the
 // centre. Template entries hold one scene object tree (the SceneLoader format), data entries
-// any JSON value, text entries raw bytes. The manifest entry is
+// any JSON value (one of type "RenderPipelineAsset" or "CurveData" what that class reads, see
+// its header), text entries raw bytes. The manifest entry is
 //   {"bundles": [{"name": "ui/main.assetpak", "dependencies": ["common/atlas.assetpak"]}],
 //    "withVariant": ["ui/main.hd"]}
 // where each bundle's list is complete (direct and indirect), in the order given.

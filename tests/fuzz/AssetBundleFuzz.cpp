@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/animation/CurveData.h"
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture.h"
 #include "engine/bundle/AssetBundle.h"
@@ -26,13 +27,10 @@ namespace {
 using engine::AssetType;
 
 const AssetType kTypes[] = {
-    AssetType::Of<engine::Object>(),
-    AssetType::Of<engine::Texture>(),
-    AssetType::Of<engine::Sprite>(),
-    AssetType::Of<engine::TextAsset>(),
-    AssetType::Of<engine::DataAsset>(),
-    AssetType::Of<engine::Template>(),
-    AssetType::Of<engine::AssetBundleManifest>(),
+    AssetType::Of<engine::Object>(),    AssetType::Of<engine::Texture>(),
+    AssetType::Of<engine::Sprite>(),    AssetType::Of<engine::TextAsset>(),
+    AssetType::Of<engine::DataAsset>(), AssetType::Of<engine::CurveData>(),
+    AssetType::Of<engine::Template>(),  AssetType::Of<engine::AssetBundleManifest>(),
 };
 
 // Templates a script asks for are built one by one; a few per input keep each run short.

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/animation/CurveData.h"
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture.h"
 #include "engine/bundle/AssetBundleManifest.h"
@@ -179,11 +180,9 @@ class Decoder {
       std::string type;
       if (a.contains("type")) type = DecodeName(a["type"], at + ": \"type\"");
       if (type == RenderPipelineAsset::kTypeName) {
-        try {
-          entry.asset = std::make_shared<RenderPipelineAsset>(name, ParseEntry(EntryOf(a, at)));
-        } catch (const std::invalid_argument& e) {
-          throw BadBundle(at + ": " + e.what());
-        }
+        entry.asset = DecodeTyped<RenderPipelineAsset>(name, a, at);
+      } else if (type == CurveData::kTypeName) {
+        entry.asset = DecodeTyped<CurveData>(name, a, at);
       } else {
         entry.asset =
             std::make_shared<DataAsset>(name, std::move(type), ParseEntry(EntryOf(a, at)));
@@ -203,6 +202,17 @@ class Decoder {
       }
     } else {
       throw BadBundle(at + ": unknown kind \"" + kind + "\"");
+    }
+  }
+
+  // A data asset of one of the engine's own types, which refuses data it cannot read.
+  template <class T>
+  std::shared_ptr<T> DecodeTyped(const std::string& name, const json& a, const std::string& at) {
+    json data = ParseEntry(EntryOf(a, at));
+    try {
+      return std::make_shared<T>(name, std::move(data));
+    } catch (const std::invalid_argument& e) {
+      throw BadBundle(at + ": " + e.what());
     }
   }
 

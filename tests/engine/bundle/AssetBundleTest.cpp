@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/CurveData.h"
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture.h"
 #include "engine/bundle/AssetBundleManifest.h"
@@ -355,6 +356,79 @@ TEST_F(AssetBundleTest, MalformedBundlesFailWithAReason) {
       auto fromMemory = AssetBundle::LoadFromMemory(c.bytes);
       EXPECT_FALSE(fromMemory) << c.name;
     }
+  }
+}
+
+// A bundle of one CurveData entry "Fall" whose data is `text`.
+std::string CurveBundle(const std::string& text) {
+  return BundleBytes(
+      json::array(
+          {{{"name", "Fall"}, {"kind", "data"}, {"type", "CurveData"}, {"entry", "c.json"}}}),
+      {{"c.json", text}});
+}
+
+struct CurveCase {
+  const char* name;
+  std::string data;
+  std::vector<engine::Keyframe> keys;
+  engine::CurveWrapMode pre, post;
+};
+
+TEST_F(AssetBundleTest, CurveDataEntriesLoadWithTheirCurve) {
+  using Mode = engine::CurveWrapMode;
+  const CurveCase cases[] = {
+      {"every field",
+       R"({"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 1},
+                    {"time": 2.5, "value": -4, "inTangent": 1e30, "outTangent": 0}],
+           "preWrapMode": 2, "postWrapMode": 1})",
+       {{0, 0, 0, 1}, {2.5f, -4, 1e30f, 0}},
+       Mode::PingPong,
+       Mode::Loop},
+      {"defaults", "{}", {}, Mode::Clamp, Mode::Clamp},
+      {"keys out of order, one time twice",
+       R"({"keys": [{"time": 1, "value": 5}, {"time": 0, "value": 2}, {"time": 1, "value": 9}]})",
+       {{0, 2, 0, 0}, {1, 5, 0, 0}},
+       Mode::Clamp,
+       Mode::Clamp},
+  };
+  for (const auto& c : cases) {
+    auto result = AssetBundle::LoadFromMemory(CurveBundle(c.data));
+    ASSERT_TRUE(result) << c.name << ": " << result.error;
+    auto data = result.bundle->LoadAsset<engine::CurveData>("Fall");
+    ASSERT_TRUE(data) << c.name;
+    EXPECT_EQ(data->typeName(), "CurveData");
+    EXPECT_EQ(result.bundle->LoadAsset<engine::DataAsset>("Fall"), data) << c.name;
+    EXPECT_EQ(data->cure->keys(), c.keys) << c.name;
+    EXPECT_EQ(data->cure->preWrapMode, c.pre) << c.name;
+    EXPECT_EQ(data->cure->postWrapMode, c.post) << c.name;
+  }
+}
+
+TEST_F(AssetBundleTest, BadCurveDataEntriesFailWithTheirReason) {
+  json many = json::array();
+  for (size_t i = 0; i <= engine::CurveData::kMaxKeys; ++i)
+    many.push_back({{"time", i}, {"value", 0}});
+  const std::pair<std::string, const char*> cases[] = {
+      {"[]", "'Fall': a curve must be a JSON object"},
+      {R"({"keys": [], "loop": true})", "'Fall': unknown key \"loop\""},
+      {R"({"keys": [{"time": 0, "value": 1, "weight": 1}]})", "key 0: unknown key \"weight\""},
+      {R"({"keys": {"time": 0}})", "\"keys\" must be an array"},
+      {R"({"keys": [{"time": 0, "value": 0}, 3]})", "key 1 must be an object"},
+      {R"({"keys": [{"time": "0", "value": 1}]})", "key 0: \"time\" must be a number"},
+      {R"({"keys": [{"time": 0}]})", "key 0: \"value\" is missing"},
+      {R"({"keys": [{"time": 0, "value": 1e39}]})", "\"value\" must be finite and within a float"},
+      {R"({"keys": [{"time": 0, "value": 0, "outTangent": -1e400}]})",
+       "number overflow"},  // no infinity gets past the parser
+      {json{{"keys", many}}.dump(), "65537 keys, more than the limit 65536"},
+      {R"({"preWrapMode": 3})", "\"preWrapMode\" must be 0 (clamp), 1 (loop) or 2 (ping-pong)"},
+      {R"({"postWrapMode": 1.0})", "\"postWrapMode\" must be 0 (clamp)"},
+  };
+  for (const auto& [data, reason] : cases) {
+    auto result = AssetBundle::LoadFromMemory(CurveBundle(data));
+    EXPECT_FALSE(result) << reason;
+    EXPECT_EQ(result.bundle, nullptr) << reason;
+    EXPECT_NE(result.error.find(reason), std::string::npos)
+        << reason << ": got \"" << result.error << "\"";
   }
 }
 

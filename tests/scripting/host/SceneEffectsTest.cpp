@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "assets/Exports.h"
 #include "core/Util.h"
 #include "engine/animation/Animation.h"
 #include "engine/render/ParticleSystem.h"
@@ -16,6 +19,7 @@
 #include "scripting/MaterialOffset.h"
 #include "scripting/RigidBodyCustom.h"
 #include "scripting/SceneHooks.h"
+#include "tests/assets/BundleFixture.h"
 #include "tests/scripting/host/SceneWorld.h"
 
 namespace {
@@ -497,6 +501,29 @@ TEST(SceneEffectsTest, CurvesAndClipStatesForScripts) {
                 .find("invalid arguments to method: "
                       "Animation.GetAniState"),
             std::string::npos);
+}
+
+// Authored curves reach scripts through the bundle manager.
+class CurveBundleTest : public assettest::BundleFixture {};
+
+TEST_F(CurveBundleTest, ScriptsReadTheCurveOfACurveDataFromABundle) {
+  WriteManifest(packRoot, {{"curves.assetpak", {}}});
+  shellpack::BundleWriter w;
+  w.AddData("Fall", "CurveData", nlohmann::json::parse(R"({"preWrapMode": 2, "postWrapMode": 1,
+    "keys": [{"time": 1, "value": 2, "inTangent": 2}, {"time": 0, "value": 0, "outTangent": 2}]})"));
+  WriteBytes(packRoot + "curves.assetpak", "x" + w.Finish(false));
+  Start();
+  scripttest::ScriptWorld world(h,
+                                {RegisterSceneTypes, RegisterCurveData, RegisterResourceManager});
+  EXPECT_EQ(world.Error(R"(
+    local data = Norvane.ResourceManager.GetIns():LoadAsset("curves", "Fall", AssetType.DataAsset)
+    local curve = data.cure
+    assert(curve.length == 2, "two keys")
+    assert(curve:Evaluate(0.5) == 1 and curve:Evaluate(1) == 2, "a line through the keys")
+    assert(curve:Evaluate(1.5) == 1, "loops after the last key")
+    assert(curve:Evaluate(-0.25) == 0.5, "ping-pongs before the first")
+  )"),
+            "");
 }
 
 }  // namespace

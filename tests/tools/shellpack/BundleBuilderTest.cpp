@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/animation/CurveData.h"
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture.h"
 #include "engine/bundle/AssetBundle.h"
@@ -40,7 +41,9 @@ json Description() {
                   {"name": "Dialog", "kind": "template", "tree": {"name": "Dialog"}},
                   {"name": "readme", "kind": "text", "file": "texts/readme.txt"},
                   {"name": "hello", "kind": "text", "text": "hi"},
-                  {"name": "config", "kind": "data", "type": "GameConfig", "data": {"speed": 3}}]}
+                  {"name": "config", "kind": "data", "type": "GameConfig", "data": {"speed": 3}},
+                  {"name": "fall", "kind": "data", "type": "CurveData",
+                   "data": {"keys": [{"time": 0, "value": 1}], "postWrapMode": 2}}]}
     ],
     "withVariant": []})");
 }
@@ -81,11 +84,15 @@ TEST_F(BundleBuilderTest, BuiltBundlesOpenWithTheEngineReader) {
   EXPECT_EQ(atlas.bundle->LoadAsset<engine::Sprite>("icon")->rect(), (engine::Rect{0, 0, 8, 8}));
 
   EXPECT_EQ(main.bundle->GetAllAssetNames(),
-            (std::vector<std::string>{"MainPanel", "Dialog", "readme", "hello", "config"}));
+            (std::vector<std::string>{"MainPanel", "Dialog", "readme", "hello", "config", "fall"}));
   EXPECT_EQ(main.bundle->LoadAsset<engine::Template>("MainPanel")->tree()["name"], "MainPanel");
   EXPECT_EQ(main.bundle->LoadAsset<engine::TextAsset>("readme")->text(), "read me\n");
   EXPECT_EQ(main.bundle->LoadAsset<engine::TextAsset>("hello")->text(), "hi");
   EXPECT_EQ(main.bundle->LoadAsset<engine::DataAsset>("config")->typeName(), "GameConfig");
+  auto fall = main.bundle->LoadAsset<engine::CurveData>("fall");
+  ASSERT_TRUE(fall);
+  EXPECT_EQ(fall->cure->keys(), (std::vector<engine::Keyframe>{{0, 1, 0, 0}}));
+  EXPECT_EQ(fall->cure->postWrapMode, engine::CurveWrapMode::PingPong);
   EXPECT_EQ(main.bundle->GetAssetReferences("MainPanel"),
             std::vector<std::string>{"common/atlas.assetpak"});
 
@@ -120,6 +127,7 @@ TEST_F(BundleBuilderTest, BadDescriptionsFailBeforeAnythingIsWritten) {
       {"sprite of no texture", "/bundles/0/assets/1/texture", "nothing", "is not a texture"},
       {"huge number", "/bundles/0/assets/1/rect/0", 1e300, "must be a number"},
       {"unknown key", "/bundles/0/filer", true, "unknown key \"filer\""},
+      {"bad curve", "/bundles/1/assets/5/data/postWrapMode", 7, "\"postWrapMode\" must be 0"},
   };
   for (const auto& c : cases) {
     json description = Description();
