@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -337,6 +338,10 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
       .Field("isTrigger", Own<CircleCollider2D>(&Collider2D::isTrigger))
       .Field("offset", Own<CircleCollider2D>(&Collider2D::offset))
       .Field("radius", &CircleCollider2D::radius);
+
+  registry.Register<AudioSource>("AudioSource")
+      .Field("volume", &AudioSource::volume)
+      .Field("loop", &AudioSource::loop);
 
   registry.Register<Animator>("Animator")
       .Field("speed", &Animator::speed)

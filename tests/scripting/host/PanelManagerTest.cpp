@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Util.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -157,4 +158,15 @@ TEST_F(PanelManagerTest, SoundOperationsArePlaceholders) {
     Rec('plays', s:PlayBacksound('bgm', true))
     Rec('plays', s:Play(nil, nil)))");
   EXPECT_EQ(world->TakeCalls(), "sound(nil, false, false) | plays() | plays()");
+}
+
+TEST_F(PanelManagerTest, SoundFindsItsObjectsAudioSourceBeforeItsFirstFrame) {
+  auto& quiet = rm->gameObject().AddComponent<Norvane::SoundManager>();
+  auto& other = h.scene().CreateObject("WithSource");
+  auto& source = other.AddComponent<engine::AudioSource>();
+  auto& found = other.AddComponent<Norvane::SoundManager>();
+  EXPECT_FALSE(found.audio1);  // null until the first frame
+  h.Step();
+  EXPECT_FALSE(quiet.audio1);
+  EXPECT_EQ(found.audio1.get(), &source);
 }
