@@ -163,13 +163,6 @@ void DownloadManager::DownloadFileAsync(const std::string& url, const std::strin
     Fail(*download, "cannot write " + engine::io::Escaped(filePath) + ": File exists");
     return;
   }
-  try {
-    download->staged = std::make_unique<engine::io::StagedFile>(filePath);
-  } catch (const engine::io::FileError& e) {
-    Fail(*download, e.what());
-    return;
-  }
-
   engine::http::HttpSettings settings = startup_internal::FetchSettings(client->settings());
   if (download->expected) settings.maxBodyBytes = download->expected->size;
   engine::Ref<DownloadManager> self(this);
@@ -210,8 +203,19 @@ void DownloadManager::DownloadFileAsync(const std::string& url, const std::strin
     };
   }
   download->request = client->Get(url, std::move(handlers), settings);
-  if (download->request->finished() && IsCurrent(*download))
-    Fail(*download, download->request->error());  // refused at once (not http or https)
+  if (download->request->finished()) {
+    if (IsCurrent(*download))
+      Fail(*download, download->request->error());  // refused at once (not http or https)
+    return;
+  }
+  // Made while the request is on its way: no handler runs before this returns.
+  try {
+    download->staged = std::make_unique<engine::io::StagedFile>(filePath);
+  } catch (const engine::io::FileError& e) {
+    std::shared_ptr<engine::http::StreamRequest> request = download->request;
+    Fail(*download, e.what());
+    request->Cancel();
+  }
 }
 
 void DownloadManager::OnHeaders(Download& download) {
