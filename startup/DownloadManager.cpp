@@ -28,6 +28,40 @@ bool SameHex(std::string_view a, std::string_view b) {
          });
 }
 
+// The MD5 of a body, computed on the HTTP worker as the bytes arrive, so the main thread
+// only writes them.
+class BodyMd5 final : public engine::http::BodyObserver {
+ public:
+  void Take(std::string_view bytes) noexcept override {
+    try {
+      if (!failed_) md5_.Update(bytes);
+    } catch (const std::exception&) {
+      failed_ = true;
+    }
+  }
+  void Restart() noexcept override {
+    try {
+      md5_.Reset();
+      failed_ = false;
+    } catch (const std::exception&) {
+      failed_ = true;
+    }
+  }
+  // Main thread, once the body has ended; empty when the digest failed.
+  std::string Hex() {
+    if (failed_) return "";
+    try {
+      return md5_.Hex();
+    } catch (const std::exception&) {
+      return "";
+    }
+  }
+
+ private:
+  Md5Digest md5_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 // One download: its run, its place in the list, its target and the bytes staged so far.
@@ -38,7 +72,7 @@ struct DownloadManager::Download {
   std::string file;
   std::optional<ExpectedFile> expected;
   std::unique_ptr<engine::io::StagedFile> staged;
-  Md5Digest md5;
+  std::shared_ptr<BodyMd5> md5;  // files that are verified
   bool retryWaiting = false;
   std::shared_ptr<engine::http::StreamRequest> request;
 };
@@ -129,13 +163,6 @@ void DownloadManager::DownloadFileAsync(const std::string& url, const std::strin
     Fail(*download, "cannot write " + engine::io::Escaped(filePath) + ": File exists");
     return;
   }
-  try {
-    download->staged = std::make_unique<engine::io::StagedFile>(filePath);
-  } catch (const engine::io::FileError& e) {
-    Fail(*download, e.what());
-    return;
-  }
-
   engine::http::HttpSettings settings = startup_internal::FetchSettings(client->settings());
   if (download->expected) settings.maxBodyBytes = download->expected->size;
   engine::Ref<DownloadManager> self(this);
@@ -158,6 +185,8 @@ void DownloadManager::DownloadFileAsync(const std::string& url, const std::strin
   handlers.onFinished =
       with([](DownloadManager& m, Download& d, engine::http::StreamRequest&) { m.OnFinished(d); });
   if (download->expected) {
+    download->md5 = std::make_shared<BodyMd5>();
+    handlers.observer = download->md5;
     handlers.onVerify = [weak](engine::http::StreamRequest& request) -> std::string {
       std::shared_ptr<Download> d = weak.lock();
       if (!d || !d->expected) return "the download was dropped";
@@ -166,15 +195,27 @@ void DownloadManager::DownloadFileAsync(const std::string& url, const std::strin
         return fmt::format("{} bytes arrived of the {} announced", got, *request.contentLength());
       if (got != d->expected->size)
         return fmt::format("{} bytes arrived of the {} listed", got, d->expected->size);
-      const std::string md5 = d->md5.Hex();
+      const std::string md5 = d->md5->Hex();
+      if (md5.empty()) return "MD5 could not be computed";
       if (!SameHex(md5, d->expected->md5))
         return "MD5 " + md5 + " differs from the listed " + d->expected->md5;
       return "";
     };
   }
   download->request = client->Get(url, std::move(handlers), settings);
-  if (download->request->finished() && IsCurrent(*download))
-    Fail(*download, download->request->error());  // refused at once (not http or https)
+  if (download->request->finished()) {
+    if (IsCurrent(*download))
+      Fail(*download, download->request->error());  // refused at once (not http or https)
+    return;
+  }
+  // Made while the request is on its way: no handler runs before this returns.
+  try {
+    download->staged = std::make_unique<engine::io::StagedFile>(filePath);
+  } catch (const engine::io::FileError& e) {
+    std::shared_ptr<engine::http::StreamRequest> request = download->request;
+    Fail(*download, e.what());
+    request->Cancel();
+  }
 }
 
 void DownloadManager::OnHeaders(Download& download) {
@@ -200,7 +241,6 @@ void DownloadManager::OnChunk(Download& download, std::string_view chunk, uint64
     request->Cancel();
     return;
   }
-  download.md5.Update(chunk);
   downloadProgress.bytesReceived = received;
   OnProgressChanged();
 }
@@ -215,7 +255,6 @@ void DownloadManager::OnRetry(Download& download) {
     request->Cancel();
     return;
   }
-  download.md5.Reset();
   download.retryWaiting = true;
   downloadProgress.bytesReceived = 0;
   preProgressTime = Now();

@@ -41,8 +41,9 @@ struct DownloadEntry {
 // Downloads files over HTTP into local paths, one at a time, singly or as a list in which
 // each written file starts the next, and reports on the bus which file is fetched, the bytes
 // after every chunk, the speed at most twice a second and each file written. Each body is
-// streamed into a sibling ".part" file with its MD5 computed on the way, so no file is ever
-// held in memory or seen half-written. A plain engine component (not a manager); engine-owned.
+// streamed into a sibling ".part" file with its MD5 computed on the HTTP worker as it arrives,
+// so no file is ever held in memory or seen half-written. A plain engine component (not a
+// manager); engine-owned.
 class DownloadManager : public engine::Component {
  public:
   static constexpr size_t BufferSize = 8192;

@@ -56,6 +56,7 @@ std::shared_ptr<StreamRequest> HttpClient::Send(std::string url, bool post, std:
   });
   const bool restartable = static_cast<bool>(handlers.onRetry);
   const bool verified = static_cast<bool>(handlers.onVerify);
+  std::shared_ptr<BodyObserver> observer = handlers.observer;
   auto request =
       std::make_shared<StreamRequest>(StreamRequest::Key{}, std::move(handlers), worker_);
   auto worker = worker_.lock();
@@ -77,6 +78,7 @@ std::shared_ptr<StreamRequest> HttpClient::Send(std::string url, bool post, std:
   spec.target = request;
   spec.restartable = restartable;
   spec.verified = verified;
+  spec.observer = std::move(observer);
   spec.channel =
       std::make_shared<internal::TransferChannel>(mainThread_, request, settings.maxQueuedBytes);
   request->channel_ = spec.channel;

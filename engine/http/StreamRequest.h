@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/http/BodyObserver.h"
 #include "engine/http/internal/TransferTarget.h"
 #include "engine/routine/Routine.h"
 
@@ -35,6 +36,8 @@ struct StreamHandlers {
   // the attempt then fails as a transient failure (retried like a body cut short). Other
   // statuses finish without it, for the caller to judge.
   std::function<std::string(StreamRequest&)> onVerify;
+  // Fed the body on the worker thread as it arrives (see BodyObserver); optional.
+  std::shared_ptr<BodyObserver> observer;
 };
 
 // Shared: one request of the streaming client (HttpClient). As an operation it is done

@@ -298,6 +298,7 @@ size_t Hop::TakeBody(char* data, size_t n) {
   // One event per read; the target hands it on in chunks of at most kStreamChunkBytes.
   TransferEvent event;
   event.kind = TransferEvent::Kind::Chunk;
+  if (spec_.observer) spec_.observer->Take(std::string_view(data, n));
   event.bytes.assign(data, n);
   spec_.channel->Send(std::move(event));
   shown_ = true;

@@ -317,6 +317,7 @@ void HttpWorker::FailAttempt(Job& job, std::string error, bool transient) {
   event.attempt = job.attempt + 1;
   event.delay = retry.DelayBefore(job.attempt);
   job.retryAt = clock_->Now() + event.delay;
+  if (job.spec.observer) job.spec.observer->Restart();
   job.spec.channel->Send(std::move(event));
   ++job.attempt;
   job.url = job.spec.url;

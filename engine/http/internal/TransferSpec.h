@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/http/BodyObserver.h"
 #include "engine/http/HttpSettings.h"
 #include "engine/http/internal/TransferChannel.h"
 #include "engine/http/internal/TransferTarget.h"
@@ -28,6 +29,8 @@ struct TransferSpec {
   // The target judges a complete 2xx body before it counts (BodyEnd, then Accept or
   // Reject).
   bool verified = false;
+  // Streams: sees every body byte shown to the target, on the worker.
+  std::shared_ptr<BodyObserver> observer;
 };
 
 }  // namespace engine::http::internal
