@@ -130,6 +130,16 @@ Matrix4x4 SceneObject::WorldRotation() const {
 
 Vec3 SceneObject::WorldEulerAngles() const { return WorldRotation().RotationEulerAngles(); }
 
+void SceneObject::SetWorldEulerAngles(Vec3 angles) {
+  if (HasRect(this) && !HasRect(parent_)) return;
+  if (parent_ == nullptr) {
+    transform_.localEulerAngles = angles;
+    return;
+  }
+  Matrix4x4 local = parent_->WorldRotation().Transpose() * Matrix4x4::Rotate(angles);
+  transform_.localEulerAngles = local.RotationEulerAngles();
+}
+
 Vec3 SceneObject::WorldScale() const {
   Vec3 s{1, 1, 1};
   for (const PlacementStep& step : Chain()) s = Vec3::Scale(s, step.scale);

@@ -66,6 +66,9 @@ class SceneObject : public Object {
   // The world rotation as a pure rotation matrix, and as Euler angles.
   Matrix4x4 WorldRotation() const;
   Vec3 WorldEulerAngles() const;
+  // Turns the object so its world rotation is `angles`, solving its local rotation for its
+  // parent's (nothing for a canvas, which turns with its camera).
+  void SetWorldEulerAngles(Vec3 angles);
   // The product of the local scales along the chain (exact without rotations).
   Vec3 WorldScale() const;
 

@@ -131,6 +131,33 @@ TEST(SceneObjectTest, ReparentingKeepsWorldPlacement) {
   }
 }
 
+TEST(SceneObjectTest, SettingTheWorldRotationSolvesTheLocalOne) {
+  struct Case {
+    const char* name;
+    Vec3 parent, world, local;  // local: the solved local rotation
+  } cases[] = {
+      {"unturned parent", {}, {0, 90, 0}, {0, 90, 0}},
+      {"quarter turn under a quarter turn", {0, 90, 0}, {0, 180, 0}, {0, 90, 0}},
+      {"undoes the parent's turn", {90, 0, 0}, {0, 0, 0}, {270, 0, 0}},
+  };
+  fixtures::FrameHarness h;
+  for (const Case& c : cases) {
+    auto& parent = h.scene().CreateObject("Parent");
+    auto& o = h.scene().CreateObject("Object", &parent);
+    Place(parent, {{1, 2, 3}, c.parent, {2, 2, 2}});
+    o.SetWorldEulerAngles(c.world);
+    ExpectNear(o.transform().localEulerAngles, c.local, 1e-4f, c.name);
+    Vec3 forward = engine::Matrix4x4::Rotate(c.world).MultiplyVector({0, 0, 1});
+    ExpectNear(o.forward(), forward, 1e-5f, c.name);
+    h.scene().DestroyImmediate(parent);
+  }
+  // A canvas turns with its camera, never by itself.
+  auto& canvas = h.scene().CreateObject("Canvas");
+  canvas.transform().rect.emplace();
+  canvas.SetWorldEulerAngles({0, 0, 45});
+  EXPECT_EQ(canvas.transform().localEulerAngles, Vec3{});
+}
+
 TEST(SceneObjectTest, InterfaceObjectsHaveTheirPivotAsOriginAndTheCanvasCoversTheScreen) {
   fixtures::FrameHarness h;
   h.engine().device().screenWidth = 800;
