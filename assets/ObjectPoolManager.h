@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,7 +34,6 @@ class ObjectPoolManager : public Manager {
 
  private:
   engine::Ref<engine::SceneObject> m_PoolRootObject;
-  std::map<std::string, std::any> m_ObjectPools;  // generic pools by name; nothing fills it yet
   std::map<std::string, std::shared_ptr<GameObjectPool>> m_GameObjectPools;
 };
 

@@ -18,39 +18,35 @@ engine::http::HttpSettings SettingsFor(const engine::http::HttpService& http,
 }
 }  // namespace
 
-ReportPost::ReportPost(Key, engine::http::HttpService& http, engine::MainThreadQueue& mainThread,
-                       Timeouts timeouts, Done done)
-    : mainThread_(mainThread), client_(http, SettingsFor(http, timeouts)), done_(std::move(done)) {}
+ReportPost::ReportPost(Key, engine::http::HttpService& http, Timeouts timeouts, Done done)
+    : client_(http, SettingsFor(http, timeouts)), done_(std::move(done)) {}
 
 ReportPost::~ReportPost() = default;
 
 std::shared_ptr<ReportPost> ReportPost::Start(engine::http::HttpService& http,
                                               engine::MainThreadQueue& mainThread, std::string url,
                                               std::string body, Timeouts timeouts, Done done) {
-  auto post = std::make_shared<ReportPost>(Key{}, http, mainThread, timeouts, std::move(done));
-  post->request_ = post->client_.Post(std::move(url), std::move(body), kContentType);
-  post->WatchNextFrame();
+  auto post = std::make_shared<ReportPost>(Key{}, http, timeouts, std::move(done));
+  std::weak_ptr<ReportPost> weak = post;
+  engine::http::StreamHandlers handlers;
+  handlers.onHeaders = [weak](engine::http::StreamRequest& request) {
+    if (auto self = weak.lock()) self->Finish(request.status());
+  };
+  handlers.onFinished = [weak](engine::http::StreamRequest&) {
+    if (auto self = weak.lock()) self->Finish(std::nullopt);
+  };
+  post->request_ =
+      post->client_.Post(std::move(url), std::move(body), kContentType, std::move(handlers));
+  // A request the client refuses is over already and calls no handler.
+  if (post->request_->finished())
+    mainThread.Post([weak] {
+      if (auto self = weak.lock()) self->Finish(std::nullopt);
+    });
   return post;
 }
 
-void ReportPost::WatchNextFrame() {
-  mainThread_.Post([weak = weak_from_this()] {
-    if (auto self = weak.lock()) self->Watch();
-  });
-}
-
-void ReportPost::Watch() {
-  if (!done_) return;
-  if (request_->headersReceived()) {
-    Finish(request_->status());
-  } else if (request_->finished()) {
-    Finish(std::nullopt);
-  } else {
-    WatchNextFrame();
-  }
-}
-
 void ReportPost::Finish(std::optional<long> status) {
+  if (!done_) return;
   Done done = std::move(done_);
   done_ = nullptr;
   // The answer's body is not wanted.

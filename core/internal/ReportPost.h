@@ -17,7 +17,7 @@ namespace Norvane::internal {
 // The one place where error reports meet engine/http: one POST of a report body, with a
 // connect and a total time-out, whose outcome comes back on the main thread. The answer's
 // body is never read: the post ends at the response's status line and headers.
-class ReportPost : public std::enable_shared_from_this<ReportPost> {
+class ReportPost {
   struct Key {
     explicit Key() = default;
   };
@@ -38,8 +38,7 @@ class ReportPost : public std::enable_shared_from_this<ReportPost> {
                                            engine::MainThreadQueue& mainThread, std::string url,
                                            std::string body, Timeouts timeouts, Done done);
 
-  ReportPost(Key, engine::http::HttpService& http, engine::MainThreadQueue& mainThread,
-             Timeouts timeouts, Done done);
+  ReportPost(Key, engine::http::HttpService& http, Timeouts timeouts, Done done);
   ~ReportPost();  // cancels the request
   ReportPost(const ReportPost&) = delete;
   ReportPost& operator=(const ReportPost&) = delete;
@@ -47,12 +46,9 @@ class ReportPost : public std::enable_shared_from_this<ReportPost> {
   static constexpr const char* kContentType = "text/plain; charset=utf-8";
 
  private:
-  // Looks at the request once a frame until it has an outcome.
-  void Watch();
-  void WatchNextFrame();
+  // Runs `done` at the first outcome (the headers, or the end without them).
   void Finish(std::optional<long> status);
 
-  engine::MainThreadQueue& mainThread_;
   engine::http::HttpClient client_;
   std::shared_ptr<engine::http::StreamRequest> request_;
   Done done_;
