@@ -9,46 +9,19 @@
 void RegisterLuaHelper(binding::State& state);
 
 std::vector<Norvane::LuaManager::Export> ScriptExports() {
+  using Export = Norvane::LuaManager::Export;
   // Bases before their subclasses; LuaHelper after the managers it hands out.
-  return {
-      RegisterEngineTypes,
-      RegisterUiTypes,
-      RegisterSceneTypes,
-      RegisterManager,
-      RegisterUtil,
-      RegisterAppConst,
-      RegisterTimerManager,
-      RegisterLuaManager,
-      RegisterLuaBehaviour,
-      RegisterLanguageText,
-      RegisterPanelManager,
-      RegisterSoundManager,
-      RegisterLuaUIPointCustom,
-      RegisterAnimatonEventForLua,
-      RegisterClickCollision2DEvent,
-      RegisterClickCollisionEvent,
-      RegisterCollision2DEvent,
-      RegisterCollisionEvent,
-      RegisterRichTextLinkClick,
-      RegisterUIEventCallBack,
-      RegisterUIJoystick,
-      RegisterCameraFollow,
-      RegisterMaterialOffset,
-      RegisterMaterialFollowOffset,
-      RegisterRigidBodyCustom,
-      RegisterCurveData,
-      RegisterResourceManager,
-      RegisterConfigManager,
-      RegisterGameManager,
-      RegisterVersionManager,
-      RegisterDownloadManager,
-      RegisterByteBuffer,
-      RegisterSocketClient,
-      RegisterNetworkManager,
-      RegisterStoreLogin,
-      RegisterAntiAddictionTool,
-      RegisterGameBoxLogin,
-      RegisterPortalLogin,
-      RegisterLuaHelper,
+  std::vector<Export> exports = {
+      RegisterEngineTypes,  RegisterUiTypes,      RegisterSceneTypes,   RegisterManager,
+      RegisterUtil,         RegisterAppConst,     RegisterTimerManager, RegisterLuaManager,
+      RegisterLuaBehaviour, RegisterLanguageText, RegisterPanelManager, RegisterSoundManager,
   };
+  for (Export e : ForwarderAndEffectExports()) exports.push_back(e);
+  for (Export e :
+       {RegisterResourceManager, RegisterConfigManager, RegisterGameManager, RegisterVersionManager,
+        RegisterDownloadManager, RegisterByteBuffer, RegisterSocketClient, RegisterNetworkManager,
+        RegisterStoreLogin, RegisterAntiAddictionTool, RegisterGameBoxLogin, RegisterPortalLogin,
+        RegisterLuaHelper})
+    exports.push_back(e);
+  return exports;
 }

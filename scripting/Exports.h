@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace binding {
 class State;
 }
@@ -35,3 +37,21 @@ void RegisterMaterialOffset(binding::State& state);
 void RegisterMaterialFollowOffset(binding::State& state);
 void RegisterRigidBodyCustom(binding::State& state);
 void RegisterCurveData(binding::State& state);
+
+// Those in the order the program registers them; tests of them take the same list.
+inline std::vector<void (*)(binding::State&)> ForwarderAndEffectExports() {
+  return {RegisterLuaUIPointCustom,
+          RegisterAnimatonEventForLua,
+          RegisterClickCollision2DEvent,
+          RegisterClickCollisionEvent,
+          RegisterCollision2DEvent,
+          RegisterCollisionEvent,
+          RegisterRichTextLinkClick,
+          RegisterUIEventCallBack,
+          RegisterUIJoystick,
+          RegisterCameraFollow,
+          RegisterMaterialOffset,
+          RegisterMaterialFollowOffset,
+          RegisterRigidBodyCustom,
+          RegisterCurveData};
+}

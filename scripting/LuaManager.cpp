@@ -50,14 +50,17 @@ void LuaManager::Release() {
   Close();
 }
 
-void LuaManager::OnOpen() {
+void LuaManager::Request(Pending pending) {
   if (closing_) return;
+  // Asked from a script: the whole request waits, so an opening starts the new state.
   if (depth_ > 0) {
-    pending_ = Pending::OnOpen;
+    pending_ = pending;
     return;
   }
-  OpenNow();
+  Perform(pending);
 }
+
+void LuaManager::OnOpen() { Request(Pending::OnOpen); }
 
 void LuaManager::OpenNow() {
   if (lua) CloseNow();  // one script world at a time
@@ -101,16 +104,7 @@ void LuaManager::InitStart() {
   }
 }
 
-void LuaManager::Open() {
-  if (closing_) return;
-  // Asked from a script: the whole opening waits, so the new state is the one started.
-  if (depth_ > 0) {
-    pending_ = Pending::Open;
-    return;
-  }
-  OpenNow();
-  InitStart();
-}
+void LuaManager::Open() { Request(Pending::Open); }
 
 void LuaManager::DoFile(const std::string& filename) {
   if (!lua) return;
@@ -124,14 +118,7 @@ void LuaManager::Require(const std::string& filename) {
   lua->Require(filename);
 }
 
-void LuaManager::Close() {
-  if (closing_) return;
-  if (depth_ > 0) {
-    pending_ = Pending::Close;
-    return;
-  }
-  CloseNow();
-}
+void LuaManager::Close() { Request(Pending::Close); }
 
 void LuaManager::CloseNow() {
   // Finalizers run inside lua_close and may call back; the state stays held until it returns.

@@ -84,6 +84,8 @@ class LuaManager : public Manager, public IScriptHost {
   void OpenNow();
   // The Close or Open asked for inside the scope that just ended.
   void RunPending() noexcept;
+  // Performs it now, or after the outermost script scope; nothing while a close runs.
+  void Request(Pending pending);
   void Perform(Pending pending);
   void InstallPrint();
 

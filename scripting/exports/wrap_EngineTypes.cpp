@@ -5,22 +5,16 @@
 
 #include <fmt/format.h>
 
-#include "core/Util.h"
 #include "engine/Engine.h"
 #include "engine/core/KeyCode.h"
 #include "scripting/Exports.h"
 #include "scripting/binding/Binding.h"
+#include "scripting/internal/CurrentEngine.h"
 
 namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
-
-engine::Engine& Current() {
-  engine::Engine* e = Util::engine();
-  if (e == nullptr) throw std::runtime_error("no engine is running");
-  return *e;
-}
 
 // A script's number beyond float's range arrives here infinite; a placement holding one would
 // spread NaN through every object below it.
@@ -68,7 +62,7 @@ void SetLayerChecked(SceneObject& o, int32_t layer) {
 }
 
 engine::Touch TouchAt(int32_t index) {
-  const engine::Input& input = Current().input();
+  const engine::Input& input = CurrentEngine().input();
   if (index < 0 || index >= input.touchCount())
     ThrowIndex("Input.GetTouch", index, static_cast<size_t>(input.touchCount()));
   return input.GetTouch(index);
@@ -107,11 +101,11 @@ void RegisterScreenAndInput(binding::State& state) {
   // Orientation numbers: 1 portrait, 2 upside down, 3 landscape left, 4 landscape right,
   // 5 automatic rotation.
   binding::Library(state, "", "Screen")
-      .StaticVar("width", [] { return Current().device().screenWidth; })
-      .StaticVar("height", [] { return Current().device().screenHeight; })
-      .StaticVar("safeArea", [] { return Current().device().safeArea; })
+      .StaticVar("width", [] { return CurrentEngine().device().screenWidth; })
+      .StaticVar("height", [] { return CurrentEngine().device().screenHeight; })
+      .StaticVar("safeArea", [] { return CurrentEngine().device().safeArea; })
       .StaticVar("orientation",
-                 [] { return static_cast<int32_t>(Current().device().orientation); });
+                 [] { return static_cast<int32_t>(CurrentEngine().device().orientation); });
 
   // Phase numbers: 0 began, 1 moved, 2 stationary, 3 ended, 4 canceled.
   binding::Class<Touch>(state, "", "Touch")
@@ -120,12 +114,12 @@ void RegisterScreenAndInput(binding::State& state) {
       .Var("deltaPosition", [](const Touch& t) { return t.deltaPosition; })
       .Var("phase", [](const Touch& t) { return static_cast<int32_t>(t.phase); });
   binding::Library(state, "", "Input")
-      .StaticVar("touchCount", [] { return Current().input().touchCount(); })
-      .StaticVar("mousePosition", [] { return Current().input().mousePosition(); })
+      .StaticVar("touchCount", [] { return CurrentEngine().input().touchCount(); })
+      .StaticVar("mousePosition", [] { return CurrentEngine().input().mousePosition(); })
       .Static("GetTouch", [](int32_t index) { return TouchAt(index); })
-      .Static("GetKey", [](int32_t code) { return Current().input().GetKey(code); })
-      .Static("GetKeyDown", [](int32_t code) { return Current().input().GetKeyDown(code); })
-      .Static("GetKeyUp", [](int32_t code) { return Current().input().GetKeyUp(code); });
+      .Static("GetKey", [](int32_t code) { return CurrentEngine().input().GetKey(code); })
+      .Static("GetKeyDown", [](int32_t code) { return CurrentEngine().input().GetKeyDown(code); })
+      .Static("GetKeyUp", [](int32_t code) { return CurrentEngine().input().GetKeyUp(code); });
   RegisterKeyCodes(state);
 }
 
@@ -179,7 +173,7 @@ void RegisterEngineTypes(binding::State& state) {
               [](const SceneObject& o, const Vec3& d) { return o.TransformDirection(d); })
       .Method("InverseTransformDirection",
               [](const SceneObject& o, const Vec3& d) { return o.InverseTransformDirection(d); })
-      .Static("Find", [](const std::string& path) { return Current().scene().Find(path); })
+      .Static("Find", [](const std::string& path) { return CurrentEngine().scene().Find(path); })
       .Static("Destroy", [](engine::SceneObject& o) { o.scene().Destroy(o); });
 
   binding::Class<engine::Component>(state, "", "Component")
@@ -189,25 +183,25 @@ void RegisterEngineTypes(binding::State& state) {
 
   binding::Library(state, "", "Application")
       .Static(
-          "Quit", [] { Current().Quit(0); }, [](int32_t code) { Current().Quit(code); })
+          "Quit", [] { CurrentEngine().Quit(0); }, [](int32_t code) { CurrentEngine().Quit(code); })
       .Static("OpenURL",
-              [](const std::string& url) { Current().device().openedUrls.push_back(url); })
+              [](const std::string& url) { CurrentEngine().device().openedUrls.push_back(url); })
       .StaticVar(
-          "targetFrameRate", [] { return Current().device().targetFrameRate; },
-          [](int32_t rate) { Current().device().targetFrameRate = rate; })
-      .StaticVar("isMobilePlatform", [] { return Current().device().IsMobile(); })
-      .StaticVar("persistentDataPath", [] { return Current().device().persistentDataPath; })
-      .StaticVar("dataPath", [] { return Current().device().dataPath; });
+          "targetFrameRate", [] { return CurrentEngine().device().targetFrameRate; },
+          [](int32_t rate) { CurrentEngine().device().targetFrameRate = rate; })
+      .StaticVar("isMobilePlatform", [] { return CurrentEngine().device().IsMobile(); })
+      .StaticVar("persistentDataPath", [] { return CurrentEngine().device().persistentDataPath; })
+      .StaticVar("dataPath", [] { return CurrentEngine().device().dataPath; });
 
   binding::Library(state, "", "Time")
-      .StaticVar("time", [] { return Current().clock().time(); })
-      .StaticVar("deltaTime", [] { return Current().clock().deltaTime(); })
-      .StaticVar("unscaledTime", [] { return Current().clock().unscaledTime(); })
-      .StaticVar("realtimeSinceStartup", [] { return Current().clock().RealTime(); })
-      .StaticVar("frameCount", [] { return Current().clock().frameCount(); })
+      .StaticVar("time", [] { return CurrentEngine().clock().time(); })
+      .StaticVar("deltaTime", [] { return CurrentEngine().clock().deltaTime(); })
+      .StaticVar("unscaledTime", [] { return CurrentEngine().clock().unscaledTime(); })
+      .StaticVar("realtimeSinceStartup", [] { return CurrentEngine().clock().RealTime(); })
+      .StaticVar("frameCount", [] { return CurrentEngine().clock().frameCount(); })
       .StaticVar(
-          "timeScale", [] { return Current().clock().timeScale(); },
-          [](float scale) { Current().clock().setTimeScale(scale); });
+          "timeScale", [] { return CurrentEngine().clock().timeScale(); },
+          [](float scale) { CurrentEngine().clock().setTimeScale(scale); });
 
   RegisterScreenAndInput(state);
 }

@@ -1,4 +1,3 @@
-#include "core/Util.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
@@ -12,6 +11,7 @@
 #include "scripting/Exports.h"
 #include "scripting/LuaExportClassWrapUtil.h"
 #include "scripting/binding/Binding.h"
+#include "scripting/internal/CurrentEngine.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ using engine::Animator;
 using engine::Camera;
 using engine::Vec2;
 using engine::Vec3;
-
-engine::Scene& CurrentScene() {
-  engine::Engine* e = Util::engine();
-  if (e == nullptr) throw std::runtime_error("no engine is running");
-  return e->scene();
-}
 
 // Colliders and the records of contacts, as the contact forwarders hand them over.
 void RegisterContactTypes(binding::State& state) {
@@ -107,7 +101,7 @@ void RegisterSceneTypes(binding::State& state) {
               [](const Camera& c, const Vec3& p) { return c.WorldToScreenPoint(p); })
       .Method("ScreenToWorldPoint",
               [](const Camera& c, const Vec3& p) { return c.ScreenToWorldPoint(p); })
-      .StaticVar("main", [] { return Camera::Main(CurrentScene()); });
+      .StaticVar("main", [] { return Camera::Main(CurrentEngine().scene()); });
 
   binding::Class<engine::Renderer>(state, "", "Renderer")
       .Base<engine::Component>()

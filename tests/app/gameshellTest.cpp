@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "startup/GameManager.h"
-#include "tests/engine/bundle/BundleFiles.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ class GameshellTest : public testing::Test {
     fs::copy(SAMPLE_PACKAGE, copy, fs::copy_options::recursive);
     return copy;
   }
-  bundletest::TempDir dir_;
+  fixtures::TempDir dir_;
 };
 
 TEST_F(GameshellTest, FirstRunsShowThePanelThenTheGameEndsWithStatusZero) {

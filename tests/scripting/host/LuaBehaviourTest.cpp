@@ -22,6 +22,12 @@ using nlohmann::json;
 
 namespace {
 
+// Persistent calls for Ok's button: the panel's OnClick, bare and with Ok as the argument.
+constexpr const char* kPanelCalls = R"([
+  {"target": {"ref": "Canvas/Panel", "component": "LuaBehaviour"}, "method": "OnClick"},
+  {"target": {"ref": "Canvas/Panel", "component": "LuaBehaviour"}, "method": "OnClickEvent",
+   "argument": {"ref": "Canvas/Panel/Ok"}}])";
+
 class LuaBehaviourTest : public ::testing::Test {
  protected:
   LuaBehaviourTest() {
@@ -462,21 +468,13 @@ TEST_F(LuaBehaviourTest, ADragThatEndsOverAClickListenerIsNoClick) {
 }
 
 TEST_F(LuaBehaviourTest, PersistentButtonCallsReachOnClick) {
-  const char* calls = R"([
-    {"target": {"ref": "Canvas/Panel", "component": "LuaBehaviour"}, "method": "OnClick"},
-    {"target": {"ref": "Canvas/Panel", "component": "LuaBehaviour"}, "method": "OnClickEvent",
-     "argument": {"ref": "Canvas/Panel/Ok"}}])";
-  ClickPanel(true, calls);
+  ClickPanel(true, kPanelCalls);
   Click("Ok");
   EXPECT_EQ(w.TakeCalls(), "OnClick() | OnClick({<Ok>})");
 }
 
 TEST_F(LuaBehaviourTest, InstancePersistentCallsPassTheTableFirst) {
-  const char* calls = R"([
-    {"target": {"ref": "Canvas/Panel", "component": "LuaBehaviour"}, "method": "OnClick"},
-    {"target": {"ref": "Canvas/Panel", "component": "LuaBehaviour"}, "method": "OnClickEvent",
-     "argument": {"ref": "Canvas/Panel/Ok"}}])";
-  ClickPanel(false, calls);
+  ClickPanel(false, kPanelCalls);
   Click("Ok");
   EXPECT_EQ(w.TakeCalls(), "OnClick(self) | OnClick(self, {<Ok>})");
 }

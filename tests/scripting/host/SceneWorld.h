@@ -14,22 +14,9 @@ namespace scripttest {
 // The exports of the forwarders, the joystick and the scene effects, with the engine types
 // they hand over, and Util.
 inline std::vector<Norvane::LuaManager::Export> SceneExports() {
-  return {RegisterSceneTypes,
-          RegisterUtil,
-          RegisterLuaUIPointCustom,
-          RegisterAnimatonEventForLua,
-          RegisterClickCollision2DEvent,
-          RegisterClickCollisionEvent,
-          RegisterCollision2DEvent,
-          RegisterCollisionEvent,
-          RegisterRichTextLinkClick,
-          RegisterUIEventCallBack,
-          RegisterUIJoystick,
-          RegisterCameraFollow,
-          RegisterMaterialOffset,
-          RegisterMaterialFollowOffset,
-          RegisterRigidBodyCustom,
-          RegisterCurveData};
+  std::vector<Norvane::LuaManager::Export> exports = {RegisterSceneTypes, RegisterUtil};
+  for (Norvane::LuaManager::Export e : ForwarderAndEffectExports()) exports.push_back(e);
+  return exports;
 }
 
 // A shell harness on an 800 x 600 screen whose Lua host has those exports and whose scene
