@@ -22,12 +22,6 @@ T Decode(const json& v, const ReferenceResolver& r) {
   return FieldDecoder<T>::Decode(v, r);
 }
 
-// A member declared in a base class, as a member of the registered class.
-template <class T, class F, class B>
-F T::*Own(F B::*member) {
-  return static_cast<F T::*>(member);
-}
-
 const json& Member(const json& object, const char* key) {
   if (!object.contains(key)) throw SceneFileError(std::string("\"") + key + "\" is missing");
   return object[key];
@@ -211,8 +205,8 @@ std::shared_ptr<AnimatorController> DecodeController(const json& v, const Refere
 template <class T>
 ComponentBuilder<T> RegisterRenderer(ComponentRegistry& registry, const char* name) {
   auto builder = registry.Register<T>(name);
-  builder.Field("sortingOrder", Own<T>(&Renderer::sortingOrder))
-      .Field("sortingLayerID", Own<T>(&Renderer::sortingLayerID))
+  builder.Field("sortingOrder", &Renderer::sortingOrder)
+      .Field("sortingLayerID", &Renderer::sortingLayerID)
       .Setter("material",
               [](T& renderer, const json& v, const ReferenceResolver& r) {
                 renderer.SetMaterial(DecodeMaterial(v, r));
@@ -323,20 +317,20 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
       });
 
   registry.Register<BoxCollider>("BoxCollider")
-      .Field("isTrigger", Own<BoxCollider>(&Collider::isTrigger))
-      .Field("center", Own<BoxCollider>(&Collider::center))
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("center", &Collider::center)
       .Field("size", &BoxCollider::size);
   registry.Register<SphereCollider>("SphereCollider")
-      .Field("isTrigger", Own<SphereCollider>(&Collider::isTrigger))
-      .Field("center", Own<SphereCollider>(&Collider::center))
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("center", &Collider::center)
       .Field("radius", &SphereCollider::radius);
   registry.Register<BoxCollider2D>("BoxCollider2D")
-      .Field("isTrigger", Own<BoxCollider2D>(&Collider2D::isTrigger))
-      .Field("offset", Own<BoxCollider2D>(&Collider2D::offset))
+      .Field("isTrigger", &Collider2D::isTrigger)
+      .Field("offset", &Collider2D::offset)
       .Field("size", &BoxCollider2D::size);
   registry.Register<CircleCollider2D>("CircleCollider2D")
-      .Field("isTrigger", Own<CircleCollider2D>(&Collider2D::isTrigger))
-      .Field("offset", Own<CircleCollider2D>(&Collider2D::offset))
+      .Field("isTrigger", &Collider2D::isTrigger)
+      .Field("offset", &Collider2D::offset)
       .Field("radius", &CircleCollider2D::radius);
 
   registry.Register<AudioSource>("AudioSource")

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -28,22 +27,16 @@ void AnimationClip::SetEvents(std::vector<AnimationEvent> events) {
 void ClipPlayback::Dispatch(SceneObject& object, const AnimationClip& clip,
                             const AnimationEvent& event, Log& log) {
   if (object.isBeingDestroyed()) return;
-  std::vector<Ref<Component>> receivers;
-  for (size_t i = 0; i < object.componentCount(); ++i) receivers.emplace_back(object.component(i));
   bool received = false;
-  for (auto& ref : receivers) {
-    Component* c = ref.get();
-    if (c == nullptr || c->isBeingDestroyed() || !c->isActiveAndEnabled()) continue;
-    auto* receiver = dynamic_cast<AnimationEventReceiver*>(c);
-    if (receiver == nullptr) continue;
+  object.ForEachLiveComponent<AnimationEventReceiver>([&](AnimationEventReceiver& receiver) {
     try {
-      received = receiver->OnAnimationEvent(event) || received;
+      received = receiver.OnAnimationEvent(event) || received;
     } catch (const std::exception& e) {
       received = true;
       log.Write(LogType::Exception, fmt::format("AnimationEvent '{}' on '{}' failed: {}",
                                                 event.functionName, object.name(), e.what()));
     }
-  }
+  });
   if (!received)
     log.Write(LogType::Error,
               fmt::format("AnimationEvent '{}' of clip '{}' on '{}' has no receiver",

@@ -142,12 +142,12 @@ void Animator::Update() {
   float time = time_;
   bool fromStart = fromStart_;
   fromStart_ = false;
-  bool goesOn = ClipPlayback::Advance(gameObject(), *clip, time,
-                                      static_cast<float>(engine().clock().deltaTime()) * speed,
-                                      fromStart, engine().log());
+  // A state that has ended holds its last pose, so whether the clip goes on does not matter.
+  ClipPlayback::Advance(gameObject(), *clip, time,
+                        static_cast<float>(engine().clock().deltaTime()) * speed, fromStart,
+                        engine().log());
   if (playing_ != clip || fromStart_) return;
   time_ = time;
-  (void)goesOn;  // a state that has ended holds its last pose
 }
 
 }  // namespace engine

@@ -20,7 +20,10 @@ const char* LogTypeName(LogType type) {
   return "log";
 }
 
-Log::Log() : mainThread_(std::this_thread::get_id()) {}
+Log::Log() : mainThread_(std::this_thread::get_id()) {
+  // A hook that throws loses only its own call.
+  hooks_.SetErrorHandler([](std::exception_ptr) {});
+}
 
 bool Log::IsAllowed(LogType type) const {
   if (type == LogType::Exception) return true;
@@ -42,37 +45,19 @@ void Log::WriteWithTrace(LogType type, std::string message, std::string stackTra
     std::lock_guard lock(mutex_);
     for (auto& [id, sink] : sinks_) sink(entry);
   }
-  if (entry.onMainThread && hookDepth_ < kMaxHookDepth && !hooks_.empty()) RunHooks(entry);
+  if (entry.onMainThread && hookDepth_ < kMaxHookDepth && hooks_.listenerCount() > 0)
+    RunHooks(entry);
 }
 
 void Log::RunHooks(const LogEntry& entry) {
-  auto hooks = hooks_;  // a hook may add or remove hooks
   ++hookDepth_;
-  for (auto& h : hooks) {
-    if (!h->live) continue;
-    try {
-      h->hook(entry.message, entry.stackTrace, entry.type);
-    } catch (...) {
-    }
-  }
+  hooks_.Invoke(entry.message, entry.stackTrace, entry.type);
   --hookDepth_;
 }
 
-int Log::AddHook(Hook hook) {
-  if (!hook) return 0;
-  int id = nextHookId_++;
-  hooks_.push_back(std::make_shared<HookEntry>(HookEntry{id, std::move(hook), true}));
-  return id;
-}
+int Log::AddHook(Hook hook) { return static_cast<int>(hooks_.AddListener(std::move(hook))); }
 
-void Log::RemoveHook(int id) {
-  for (auto it = hooks_.begin(); it != hooks_.end(); ++it)
-    if ((*it)->id == id) {
-      (*it)->live = false;
-      hooks_.erase(it);
-      return;
-    }
-}
+void Log::RemoveHook(int id) { hooks_.RemoveListener(static_cast<ListenerId>(id)); }
 
 int Log::AddSink(Sink sink) {
   std::lock_guard lock(mutex_);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/CallbackList.h"
 
 namespace engine {
 
@@ -59,15 +60,9 @@ class Log {
   std::mutex mutex_;
   std::vector<std::pair<int, Sink>> sinks_;
   int nextSinkId_ = 1;
-  struct HookEntry {
-    int id;
-    Hook hook;
-    bool live;
-  };
   void RunHooks(const LogEntry& entry);
 
-  std::vector<std::shared_ptr<HookEntry>> hooks_;  // main thread
-  int nextHookId_ = 1;
+  CallbackList<const std::string&, const std::string&, LogType> hooks_;  // main thread
   int hookDepth_ = 0;
   int filter_ = static_cast<int>(LogType::Exception);
   std::thread::id mainThread_;

@@ -15,20 +15,14 @@ namespace {
 template <class H, class Call>
 void ForEachHandler(SceneObject& object, Log& log, const char* what, Call call) {
   if (object.isBeingDestroyed() || !object.activeInHierarchy()) return;
-  std::vector<Ref<Component>> receivers;
-  for (size_t i = 0; i < object.componentCount(); ++i) receivers.emplace_back(object.component(i));
-  for (auto& ref : receivers) {
-    Component* c = ref.get();
-    if (c == nullptr || c->isBeingDestroyed() || !c->isActiveAndEnabled()) continue;
-    H* h = dynamic_cast<H*>(c);
-    if (h == nullptr) continue;
+  object.ForEachLiveComponent<H>([&](H& h) {
     try {
-      call(*h);
+      call(h);
     } catch (const std::exception& e) {
       log.Write(LogType::Exception,
                 fmt::format("{} on '{}' failed: {}", what, object.name(), e.what()));
     }
-  }
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -226,8 +227,9 @@ class ComponentBuilder {
  public:
   explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
 
-  template <class F>
-  ComponentBuilder& Field(std::string name, F T::*member) {
+  // `member` may be declared in a base class of T.
+  template <class F, class B>
+  requires std::is_base_of_v<B, T> ComponentBuilder& Field(std::string name, F B::*member) {
     info_.fields[std::move(name)] = [member](Component& c, const nlohmann::json& v,
                                              const ReferenceResolver& r) {
       static_cast<T&>(c).*member = FieldDecoder<F>::Decode(v, r);

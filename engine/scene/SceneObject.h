@@ -8,6 +8,7 @@
 
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -139,6 +140,20 @@ class SceneObject : public Object {
   }
   size_t componentCount() const { return components_.size(); }
   Component& component(size_t index) const { return *components_[index]; }
+  // Calls `call` with each component of the object taking H, in order. The list is taken
+  // first, as calls may add or destroy components: one added waits for the next time, one
+  // destroyed, disabled or made inactive before its turn is skipped.
+  template <class H, class Call>
+  void ForEachLiveComponent(Call call) const {
+    std::vector<Ref<Component>> receivers;
+    receivers.reserve(components_.size());
+    for (auto& c : components_) receivers.emplace_back(*c);
+    for (auto& ref : receivers) {
+      Component* c = ref.get();
+      if (c == nullptr || c->isBeingDestroyed() || !c->isActiveAndEnabled()) continue;
+      if (H* h = dynamic_cast<H*>(c)) call(*h);
+    }
+  }
 
   bool isBeingDestroyed() const { return destroying_; }
   bool keptAcrossLoads() const { return kept_; }

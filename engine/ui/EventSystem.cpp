@@ -35,17 +35,7 @@ template <class H, class Call>
 void Send(const Ref<SceneObject>& target, Call call) {
   SceneObject* o = target.get();
   if (o == nullptr || !o->activeInHierarchy()) return;
-  std::vector<Ref<Component>> receivers;
-  for (size_t i = 0; i < o->componentCount(); ++i) receivers.emplace_back(o->component(i));
-  for (auto& ref : receivers) {
-    Component* c = ref.get();
-    if (c == nullptr || !c->isActiveAndEnabled() || c->isBeingDestroyed()) continue;
-    if (H* h = dynamic_cast<H*>(c)) call(*h);
-  }
-}
-
-bool Contains(const Rect& r, Vec2 p) {
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+  o->ForEachLiveComponent<H>(call);
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ Ref<SceneObject> EventSystem::Raycast(Vec2 screenPoint) const {
       if (g->raycastTarget && g->isActiveAndEnabled()) target = true;
     if (!target) continue;
     auto rect = RectTransform::ScreenRect(o, device);
-    if (rect && Contains(*rect, screenPoint)) return Ref<SceneObject>(o);
+    if (rect && rect->Contains(screenPoint)) return Ref<SceneObject>(o);
   }
   return {};
 }

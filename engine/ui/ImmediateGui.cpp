@@ -6,21 +6,23 @@
 
 namespace engine::ui {
 
-int ImmediateGui::AddDrawer(Drawer drawer) {
-  if (!drawer) return 0;
-  int id = nextId_++;
-  drawers_.push_back(std::make_shared<Entry>(Entry{id, std::move(drawer), true}));
-  return id;
+ImmediateGui::ImmediateGui(Log& log) {
+  drawers_.SetErrorHandler([&log](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      log.Write(LogType::Exception, std::string("immediate-mode drawer failed: ") + e.what());
+    } catch (...) {
+      log.Write(LogType::Exception, "immediate-mode drawer failed: unknown exception");
+    }
+  });
 }
 
-void ImmediateGui::RemoveDrawer(int id) {
-  for (auto it = drawers_.begin(); it != drawers_.end(); ++it)
-    if ((*it)->id == id) {
-      (*it)->live = false;
-      drawers_.erase(it);
-      return;
-    }
+int ImmediateGui::AddDrawer(Drawer drawer) {
+  return static_cast<int>(drawers_.AddListener(std::move(drawer)));
 }
+
+void ImmediateGui::RemoveDrawer(int id) { drawers_.RemoveListener(static_cast<ListenerId>(id)); }
 
 void ImmediateGui::Label(Rect rect, std::string text) {
   if (inPass_) drawing_.push_back(GuiLabel{rect, std::move(text)});
@@ -29,19 +31,9 @@ void ImmediateGui::Label(Rect rect, std::string text) {
 std::vector<GuiLabel> ImmediateGui::RunPass() {
   // A drawer that starts a pass of its own draws nothing into it.
   if (inPass_) return {};
-  auto drawers = drawers_;
   inPass_ = true;
   drawing_.clear();
-  for (auto& d : drawers) {
-    if (!d->live) continue;
-    try {
-      d->drawer(*this);
-    } catch (const std::exception& e) {
-      log_.Write(LogType::Exception, std::string("immediate-mode drawer failed: ") + e.what());
-    } catch (...) {
-      log_.Write(LogType::Exception, "immediate-mode drawer failed: unknown exception");
-    }
-  }
+  drawers_.Invoke(*this);
   inPass_ = false;
   lastPass_ = std::move(drawing_);
   drawing_.clear();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -28,7 +28,7 @@ class ImmediateGui {
  public:
   using Drawer = std::function<void(ImmediateGui&)>;
 
-  explicit ImmediateGui(Log& log) : log_(log) {}
+  explicit ImmediateGui(Log& log);
 
   // Zero for an empty drawer. One removed during a pass is skipped.
   int AddDrawer(Drawer drawer);
@@ -42,14 +42,7 @@ class ImmediateGui {
   const std::vector<GuiLabel>& lastPass() const { return lastPass_; }
 
  private:
-  struct Entry {
-    int id;
-    Drawer drawer;
-    bool live;
-  };
-  Log& log_;
-  std::vector<std::shared_ptr<Entry>> drawers_;
-  int nextId_ = 1;
+  CallbackList<ImmediateGui&> drawers_;
   bool inPass_ = false;
   std::vector<GuiLabel> drawing_;
   std::vector<GuiLabel> lastPass_;

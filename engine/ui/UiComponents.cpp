@@ -20,11 +20,6 @@ template <class T>
 T Decode(const nlohmann::json& v, const ReferenceResolver& r) {
   return FieldDecoder<T>::Decode(v, r);
 }
-// A member declared in a base class, as a member of the registered class.
-template <class T, class F, class B>
-F T::*Own(F B::*member) {
-  return static_cast<F T::*>(member);
-}
 }  // namespace
 
 void RegisterUiComponents(ComponentRegistry& registry) {
@@ -49,19 +44,19 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("supportRichText", &Text::supportRichText)
-      .Field("raycastTarget", Own<Text>(&Text::raycastTarget));
+      .Field("raycastTarget", &Text::raycastTarget);
   registry.Register<Image>("Image")
-      .Field("raycastTarget", Own<Image>(&Image::raycastTarget))
+      .Field("raycastTarget", &Image::raycastTarget)
       .Copy([](const Image& from, Image& to, const CloneMap&) { to.sprite = from.sprite; });
   registry.Register<SpriteRenderer>("SpriteRenderer")
-      .Field("sortingOrder", Own<SpriteRenderer>(&Renderer::sortingOrder))
-      .Field("sortingLayerID", Own<SpriteRenderer>(&Renderer::sortingLayerID))
+      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Field("sortingLayerID", &Renderer::sortingLayerID)
       .Copy([](const SpriteRenderer& from, SpriteRenderer& to, const CloneMap&) {
         to.sprite = from.sprite;
         to.SetSharedMaterial(from.sharedMaterial());
       });
   registry.Register<Button>("Button")
-      .Field("interactable", Own<Button>(&Button::interactable))
+      .Field("interactable", &Button::interactable)
       // Persistent click listeners: an array of calls (ReferenceResolver::ResolvePersistentCall),
       // run before the listeners added at run time.
       .Setter("onClick",
@@ -75,7 +70,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
           to.AddPersistentCall(FieldCopier<PersistentCall>::Copy(call, map));
       });
   registry.Register<Toggle>("Toggle")
-      .Field("interactable", Own<Toggle>(&Toggle::interactable))
+      .Field("interactable", &Toggle::interactable)
       .Setter("isOn",
               [](Toggle& t, const nlohmann::json& v, const ReferenceResolver& r) {
                 t.SetIsOnWithoutNotify(Decode<bool>(v, r));
@@ -86,7 +81,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   // File fields arrive in name order (maxValue, minValue, value), so the value is
   // clamped to the final range.
   registry.Register<Slider>("Slider")
-      .Field("interactable", Own<Slider>(&Slider::interactable))
+      .Field("interactable", &Slider::interactable)
       .Setter("minValue", [](Slider& s, const nlohmann::json& v,
                              const ReferenceResolver& r) { s.SetMinValue(Decode<float>(v, r)); })
       .Setter("maxValue", [](Slider& s, const nlohmann::json& v,
@@ -101,7 +96,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         to.SetValueWithoutNotify(from.value());
       });
   registry.Register<InputField>("InputField")
-      .Field("interactable", Own<InputField>(&InputField::interactable))
+      .Field("interactable", &InputField::interactable)
       .Field("text", &InputField::text);
   registry.Register<ScrollRect>("ScrollRect")
       .Field("horizontal", &ScrollRect::horizontal)
