@@ -65,20 +65,14 @@ struct FieldCopier<BindItem> {
 
 namespace {
 
-// A member declared in a base class, as a member of the registered class.
-template <class T, class F, class B>
-F T::*Own(F B::*member) {
-  return static_cast<F T::*>(member);
-}
-
 template <class T>
 void RegisterJoystick(engine::ComponentRegistry& registry, const char* name) {
   registry.Register<T>(name)
-      .Field("joystickTr", Own<T>(&FloatingJoystick::joystickTr))
-      .Field("joystickPointTr", Own<T>(&FloatingJoystick::joystickPointTr))
-      .Field("parentTr", Own<T>(&FloatingJoystick::parentTr))
-      .Field("distance", Own<T>(&FloatingJoystick::distance))
-      .Field("callFucDistance", Own<T>(&FloatingJoystick::callFucDistance));
+      .Field("joystickTr", &FloatingJoystick::joystickTr)
+      .Field("joystickPointTr", &FloatingJoystick::joystickPointTr)
+      .Field("parentTr", &FloatingJoystick::parentTr)
+      .Field("distance", &FloatingJoystick::distance)
+      .Field("callFucDistance", &FloatingJoystick::callFucDistance);
 }
 
 // The forwarders, the joysticks and the scene effects. Script functions are not fields:
