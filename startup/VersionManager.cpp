@@ -221,17 +221,9 @@ engine::Routine VersionManager::OnBeginVersionUpate2() {
     OnUpdateFailed("", kCommon);
     co_return;
   }
-  engine::Ref<VersionManager> self(this);
   if (needVersion.Get(kFramework) != versionDic.Get(kFramework)) {
-    UIManager::ShowBox(
-        false,
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnApkOkClick(v);
-        },
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnApkCancleClick(v);
-        },
-        Norvane::GameManager::GetLanguageVal(7), nullptr, false, nullptr);
+    AskUser(&VersionManager::OnApkOkClick, &VersionManager::OnApkCancleClick,
+            Norvane::GameManager::GetLanguageVal(7), nullptr);
     if (Util::isWarningOpen) Util::LogWarning("游戏安装包需要更新！");
     co_return;
   }
@@ -254,21 +246,25 @@ void VersionManager::OnApkCancleClick(const engine::Variant&) {
 
 void VersionManager::Quit(int exitCode) { engine().Quit(exitCode); }
 
+ObjectCallback VersionManager::WhileAlive(Handler handler) {
+  return [self = engine::Ref<VersionManager>(this), handler](const engine::Variant& v) {
+    if (VersionManager* m = self.get()) (m->*handler)(v);
+  };
+}
+
+void VersionManager::AskUser(Handler ok, Handler cancel, engine::Variant content,
+                             engine::Variant parameter) {
+  UIManager::ShowBox(false, WhileAlive(ok), WhileAlive(cancel), std::move(content),
+                     std::move(parameter), false, nullptr);
+}
+
 void VersionManager::OnUpdateFailed(const std::string&, const std::string& modelName) {
   if (modelName != kCommon) {
     CallScript("VersionManager.OnUpdateFailed", {modelName});
     return;
   }
-  engine::Ref<VersionManager> self(this);
-  UIManager::ShowBox(
-      false,
-      [self](const engine::Variant& v) {
-        if (VersionManager* m = self.get()) m->OnUpdateCommonOk(v);
-      },
-      [self](const engine::Variant& v) {
-        if (VersionManager* m = self.get()) m->OnUpdateCancel(v);
-      },
-      Norvane::GameManager::GetLanguageVal(8), nullptr, false, nullptr);
+  AskUser(&VersionManager::OnUpdateCommonOk, &VersionManager::OnUpdateCancel,
+          Norvane::GameManager::GetLanguageVal(8), nullptr);
 }
 
 void VersionManager::OnUpdateCommonOk(const engine::Variant&) {
@@ -294,10 +290,8 @@ void VersionManager::SetIsDownloading(bool on) {
   isDownding = on;
   if (downloadingTimerID != 0) TimerManager::RemoveTimer(downloadingTimerID);
   if (!on) return;
-  engine::Ref<VersionManager> self(this);
-  downloadingTimerID = TimerManager::AddTimerPre2(0, 100, [self](const engine::Variant& v) {
-    if (VersionManager* m = self.get()) m->OnDownloadingTimer(v);
-  });
+  downloadingTimerID =
+      TimerManager::AddTimerPre2(0, 100, WhileAlive(&VersionManager::OnDownloadingTimer));
 }
 
 void VersionManager::UpdateVersion(const std::string& modelName, int32_t updateLimit) {
@@ -342,17 +336,9 @@ engine::Routine VersionManager::UpdateVersion2(std::string modelName, int32_t up
     co_return;
   }
   if (modelName == kCommon) {
-    engine::Ref<VersionManager> self(this);
-    UIManager::ShowBox(
-        false,
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnUpdateOkClick(v);
-        },
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnUpdateCancel(v);
-        },
-        Replaced(Norvane::GameManager::GetLanguageVal(9), "{0}", SizeText(needUpdateSize)),
-        std::string(kCommon), false, nullptr);
+    AskUser(&VersionManager::OnUpdateOkClick, &VersionManager::OnUpdateCancel,
+            Replaced(Norvane::GameManager::GetLanguageVal(9), "{0}", SizeText(needUpdateSize)),
+            std::string(kCommon));
     co_return;
   }
   CallScript("VersionManager.IsUpdateModel", {modelName, needUpdateSize});
