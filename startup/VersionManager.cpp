@@ -23,11 +23,15 @@
 #include "engine/io/TextFile.h"
 #include "startup/GameManager.h"
 #include "startup/internal/FetchSettings.h"
+#include "startup/internal/Text.h"
 
 using Norvane::AppConst;
 namespace fs = std::filesystem;
 
 namespace {
+
+using startup_internal::TextFormOf;
+using startup_internal::Trim;
 
 constexpr const char* kCommon = "common";
 constexpr const char* kFramework = "framework";
@@ -39,26 +43,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string_view Trim(std::string_view text) {
-  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A size text of the list as a 32-bit float; blanks around it (the CR of CR LF) are allowed.
 float SizeOf(std::string_view text) {
   text = Trim(text);
   float value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
-}
-
-std::string TextFormOf(const engine::Variant& value) {
-  if (value.IsString()) return value.AsString();
-  if (value.IsNumber()) return fmt::format("{}", value.AsNumber());
-  if (value.IsBool()) return value.AsBool() ? "True" : "False";
-  return "";
 }
 
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
@@ -358,7 +348,7 @@ std::string VersionManager::SizeText(float bytes) {
 }
 
 void VersionManager::OnUpdateOkClick(const engine::Variant& model) {
-  const std::string name = Lower(TextFormOf(model));
+  const std::string name = Lower(TextFormOf(model).value_or(""));
   if (updateState_ != UpdateState::AwaitingAnswer || name != curUpdateModelName) return;
   const uint64_t run = run_;
   updateState_ = UpdateState::Downloading;
