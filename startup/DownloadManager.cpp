@@ -212,9 +212,7 @@ void DownloadManager::DownloadFileAsync(const std::string& url, const std::strin
   try {
     download->staged = std::make_unique<engine::io::StagedFile>(filePath);
   } catch (const engine::io::FileError& e) {
-    std::shared_ptr<engine::http::StreamRequest> request = download->request;
-    Fail(*download, e.what());
-    request->Cancel();
+    FailAndCancel(*download, e.what());
   }
 }
 
@@ -222,9 +220,7 @@ void DownloadManager::OnHeaders(Download& download) {
   const long status = download.request->status();
   download.retryWaiting = false;
   if (status < 200 || status > 299) {
-    std::shared_ptr<engine::http::StreamRequest> request = download.request;
-    Fail(download, fmt::format("HTTP status {}", status));
-    request->Cancel();
+    FailAndCancel(download, fmt::format("HTTP status {}", status));
     return;
   }
   downloadProgress.totalBytesToReceive = download.request->contentLength().value_or(0);
@@ -236,9 +232,7 @@ void DownloadManager::OnChunk(Download& download, std::string_view chunk, uint64
   try {
     download.staged->Append(chunk);
   } catch (const engine::io::FileError& e) {
-    std::shared_ptr<engine::http::StreamRequest> request = download.request;
-    Fail(download, e.what());
-    request->Cancel();
+    FailAndCancel(download, e.what());
     return;
   }
   downloadProgress.bytesReceived = received;
@@ -250,9 +244,7 @@ void DownloadManager::OnRetry(Download& download) {
   try {
     download.staged->Restart();
   } catch (const engine::io::FileError& e) {
-    std::shared_ptr<engine::http::StreamRequest> request = download.request;
-    Fail(download, e.what());
-    request->Cancel();
+    FailAndCancel(download, e.what());
     return;
   }
   download.retryWaiting = true;
@@ -319,6 +311,13 @@ void DownloadManager::Fail(Download& download, const std::string& reason) {
   failedRun_ = download.run;
   active_.reset();
   Util::LogError("download of " + engine::io::Quoted(download.url) + " failed: " + reason);
+}
+
+void DownloadManager::FailAndCancel(Download& download, const std::string& reason) {
+  // Held here: failing may release the download, and with it the request.
+  std::shared_ptr<engine::http::StreamRequest> request = download.request;
+  Fail(download, reason);
+  request->Cancel();
 }
 
 int32_t DownloadManager::GetTotalBytesToReceive() const {

@@ -102,6 +102,8 @@ class DownloadManager : public engine::Component {
   void OnProgressChanged();
   // Ends the download in flight with its error line; the chain stops.
   void Fail(Download& download, const std::string& reason);
+  // Fail, and the transfer stops at once: nothing it brings later has a use.
+  void FailAndCancel(Download& download, const std::string& reason);
   double Now() const;
   bool IsCurrent(const Download& download) const { return active_.get() == &download; }
 

@@ -1,7 +1,6 @@
 #include "startup/ModelDiff.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -14,23 +13,14 @@
 #include "engine/io/TextFile.h"
 #include "engine/scene/Component.h"
 #include "startup/internal/FetchSettings.h"
+#include "startup/internal/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string_view TrimEnd(std::string_view text) {
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view Trim(std::string_view text) {
-  text = TrimEnd(text);
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
+using startup_internal::Trim;
+using startup_internal::TrimEnd;
 
 // As std::isxdigit, which knows no other digits in any locale, without a library call a byte.
 bool IsHexDigit(char c) {

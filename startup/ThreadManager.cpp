@@ -18,6 +18,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Ref.h"
 #include "engine/io/TextFile.h"
+#include "startup/internal/Text.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ namespace {
 constexpr const char* kUpdateFilePrefix = "更新文件：";
 
 std::string TextOf(const engine::Variant& value, size_t index) {
-  if (value.IsString()) return value.AsString();
-  if (value.IsNumber()) return fmt::format("{}", value.AsNumber());
-  if (value.IsBool()) return value.AsBool() ? "True" : "False";
+  if (std::optional<std::string> text = startup_internal::TextFormOf(value)) return *text;
   throw std::runtime_error(fmt::format("download job parameter {} is not a text", index));
 }
 

@@ -23,11 +23,15 @@
 #include "engine/io/TextFile.h"
 #include "startup/GameManager.h"
 #include "startup/internal/FetchSettings.h"
+#include "startup/internal/Text.h"
 
 using Norvane::AppConst;
 namespace fs = std::filesystem;
 
 namespace {
+
+using startup_internal::TextFormOf;
+using startup_internal::Trim;
 
 constexpr const char* kCommon = "common";
 constexpr const char* kFramework = "framework";
@@ -39,26 +43,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string_view Trim(std::string_view text) {
-  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A size text of the list as a 32-bit float; blanks around it (the CR of CR LF) are allowed.
 float SizeOf(std::string_view text) {
   text = Trim(text);
   float value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
-}
-
-std::string TextFormOf(const engine::Variant& value) {
-  if (value.IsString()) return value.AsString();
-  if (value.IsNumber()) return fmt::format("{}", value.AsNumber());
-  if (value.IsBool()) return value.AsBool() ? "True" : "False";
-  return "";
 }
 
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
@@ -221,17 +211,9 @@ engine::Routine VersionManager::OnBeginVersionUpate2() {
     OnUpdateFailed("", kCommon);
     co_return;
   }
-  engine::Ref<VersionManager> self(this);
   if (needVersion.Get(kFramework) != versionDic.Get(kFramework)) {
-    UIManager::ShowBox(
-        false,
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnApkOkClick(v);
-        },
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnApkCancleClick(v);
-        },
-        Norvane::GameManager::GetLanguageVal(7), nullptr, false, nullptr);
+    AskUser(&VersionManager::OnApkOkClick, &VersionManager::OnApkCancleClick,
+            Norvane::GameManager::GetLanguageVal(7), nullptr);
     if (Util::isWarningOpen) Util::LogWarning("游戏安装包需要更新！");
     co_return;
   }
@@ -254,21 +236,25 @@ void VersionManager::OnApkCancleClick(const engine::Variant&) {
 
 void VersionManager::Quit(int exitCode) { engine().Quit(exitCode); }
 
+ObjectCallback VersionManager::WhileAlive(Handler handler) {
+  return [self = engine::Ref<VersionManager>(this), handler](const engine::Variant& v) {
+    if (VersionManager* m = self.get()) (m->*handler)(v);
+  };
+}
+
+void VersionManager::AskUser(Handler ok, Handler cancel, engine::Variant content,
+                             engine::Variant parameter) {
+  UIManager::ShowBox(false, WhileAlive(ok), WhileAlive(cancel), std::move(content),
+                     std::move(parameter), false, nullptr);
+}
+
 void VersionManager::OnUpdateFailed(const std::string&, const std::string& modelName) {
   if (modelName != kCommon) {
     CallScript("VersionManager.OnUpdateFailed", {modelName});
     return;
   }
-  engine::Ref<VersionManager> self(this);
-  UIManager::ShowBox(
-      false,
-      [self](const engine::Variant& v) {
-        if (VersionManager* m = self.get()) m->OnUpdateCommonOk(v);
-      },
-      [self](const engine::Variant& v) {
-        if (VersionManager* m = self.get()) m->OnUpdateCancel(v);
-      },
-      Norvane::GameManager::GetLanguageVal(8), nullptr, false, nullptr);
+  AskUser(&VersionManager::OnUpdateCommonOk, &VersionManager::OnUpdateCancel,
+          Norvane::GameManager::GetLanguageVal(8), nullptr);
 }
 
 void VersionManager::OnUpdateCommonOk(const engine::Variant&) {
@@ -294,10 +280,8 @@ void VersionManager::SetIsDownloading(bool on) {
   isDownding = on;
   if (downloadingTimerID != 0) TimerManager::RemoveTimer(downloadingTimerID);
   if (!on) return;
-  engine::Ref<VersionManager> self(this);
-  downloadingTimerID = TimerManager::AddTimerPre2(0, 100, [self](const engine::Variant& v) {
-    if (VersionManager* m = self.get()) m->OnDownloadingTimer(v);
-  });
+  downloadingTimerID =
+      TimerManager::AddTimerPre2(0, 100, WhileAlive(&VersionManager::OnDownloadingTimer));
 }
 
 void VersionManager::UpdateVersion(const std::string& modelName, int32_t updateLimit) {
@@ -342,17 +326,9 @@ engine::Routine VersionManager::UpdateVersion2(std::string modelName, int32_t up
     co_return;
   }
   if (modelName == kCommon) {
-    engine::Ref<VersionManager> self(this);
-    UIManager::ShowBox(
-        false,
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnUpdateOkClick(v);
-        },
-        [self](const engine::Variant& v) {
-          if (VersionManager* m = self.get()) m->OnUpdateCancel(v);
-        },
-        Replaced(Norvane::GameManager::GetLanguageVal(9), "{0}", SizeText(needUpdateSize)),
-        std::string(kCommon), false, nullptr);
+    AskUser(&VersionManager::OnUpdateOkClick, &VersionManager::OnUpdateCancel,
+            Replaced(Norvane::GameManager::GetLanguageVal(9), "{0}", SizeText(needUpdateSize)),
+            std::string(kCommon));
     co_return;
   }
   CallScript("VersionManager.IsUpdateModel", {modelName, needUpdateSize});
@@ -372,7 +348,7 @@ std::string VersionManager::SizeText(float bytes) {
 }
 
 void VersionManager::OnUpdateOkClick(const engine::Variant& model) {
-  const std::string name = Lower(TextFormOf(model));
+  const std::string name = Lower(TextFormOf(model).value_or(""));
   if (updateState_ != UpdateState::AwaitingAnswer || name != curUpdateModelName) return;
   const uint64_t run = run_;
   updateState_ = UpdateState::Downloading;

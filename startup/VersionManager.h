@@ -122,6 +122,12 @@ class VersionManager : public Manager {
   void CallScript(const char* function, std::initializer_list<engine::Variant> args);
   void Quit(int exitCode);
 
+  using Handler = void (VersionManager::*)(const engine::Variant&);
+  // `handler` as a box or timer callback that does nothing once this manager is gone.
+  ObjectCallback WhileAlive(Handler handler);
+  // The OK / cancel box of the version check and the update.
+  void AskUser(Handler ok, Handler cancel, engine::Variant content, engine::Variant parameter);
+
   UpdateState updateState_ = UpdateState::Idle;
   uint64_t run_ = 0;
   engine::RoutineHandle updateRoutine_;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,36 +32,52 @@ namespace startuptest {
 
 namespace fs = std::filesystem;
 
-// Every message of the start-up and the extraction, as "name" or "name:payload", in order.
-class MessageTrace : public engine::Lifetime {
+// Messages of the bus, as "name" or "name:payload", in order.
+class BusTrace : public engine::Lifetime {
  public:
-  MessageTrace() {
-    for (const char* name : {"StartGame", "begin_read_config", "BeginUpdateVersion",
-                             "OnUpdataComplete", "EndUpdateVersion", "BeginExtractFile"})
-      Listen<>(name, [this, name] { lines.emplace_back(name); });
-    for (const char* name : {"ExtractFileUpdate", "UpdateMessage"})
-      Listen<std::string>(name, [this, name](const std::string& text) {
-        lines.push_back(std::string(name) + ":" + text);
-      });
-    Listen<std::vector<int32_t>>("ExtractFileProgress", [this](const std::vector<int32_t>& v) {
-      lines.push_back(fmt::format("ExtractFileProgress:{}", fmt::join(v, ",")));
-    });
-    Listen<std::string, std::shared_ptr<PanelData>>(
-        "OpenPanel", [this](const std::string& path, const std::shared_ptr<PanelData>& data) {
-          lines.push_back("OpenPanel:" + path + (data ? "+data" : ""));
-        });
-  }
-
   bool Has(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
   std::vector<std::string> lines;
 
- private:
+ protected:
+  // Messages without a payload, as their name.
+  void TraceNames(std::initializer_list<const char*> names) {
+    for (const char* name : names) Listen<>(name, [this, name] { lines.emplace_back(name); });
+  }
+  // Messages with a text, as "name:text".
+  void TraceTexts(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      Listen<std::string>(name, [this, name](const std::string& text) {
+        lines.push_back(std::string(name) + ":" + text);
+      });
+  }
+  // "OpenPanel:path", with "+data" when the panel is given data.
+  void TraceOpenPanel() {
+    Listen<std::string, std::shared_ptr<PanelData>>(
+        "OpenPanel", [this](const std::string& path, const std::shared_ptr<PanelData>& data) {
+          lines.push_back("OpenPanel:" + path + (data ? "+data" : ""));
+        });
+  }
+
   template <class... Args>
   void Listen(const char* name, typename Callback<Args...>::Function fn) {
     Messenger::AddListener(name, Callback<Args...>::Bind(*this, name, std::move(fn)));
+  }
+};
+
+// Every message of the start-up and the extraction.
+class MessageTrace : public BusTrace {
+ public:
+  MessageTrace() {
+    TraceNames({"StartGame", "begin_read_config", "BeginUpdateVersion", "OnUpdataComplete",
+                "EndUpdateVersion", "BeginExtractFile"});
+    TraceTexts({"ExtractFileUpdate", "UpdateMessage"});
+    Listen<std::vector<int32_t>>("ExtractFileProgress", [this](const std::vector<int32_t>& v) {
+      lines.push_back(fmt::format("ExtractFileProgress:{}", fmt::join(v, ",")));
+    });
+    TraceOpenPanel();
   }
 };
 

@@ -80,40 +80,22 @@ class ResourceServer {
 
 // The messages of the check and the update, as "name" or "name:payload", in order; the
 // progress pairs and byte counts are kept apart (they come every 100 ms and every chunk).
-class UpdateTrace : public engine::Lifetime {
+class UpdateTrace : public BusTrace {
  public:
   UpdateTrace() {
-    for (const char* name : {"BeginUpdateVersion", "BeginDownloadFile", "OnUpdataComplete",
-                             "EndUpdateVersion", "OnCommonUpdated", "OnBeforeInitRes"})
-      Listen<>(name, [this, name] { lines.emplace_back(name); });
-    for (const char* name : {"DownloadFileUpdate", "UpdateDownload"})
-      Listen<std::string>(name, [this, name](const std::string& text) {
-        lines.push_back(std::string(name) + ":" + text);
-      });
+    TraceNames({"BeginUpdateVersion", "BeginDownloadFile", "OnUpdataComplete", "EndUpdateVersion",
+                "OnCommonUpdated", "OnBeforeInitRes"});
+    TraceTexts({"DownloadFileUpdate", "UpdateDownload"});
     Listen<std::string>("DownloadFileSpeed", [this](const std::string& s) { speeds.push_back(s); });
     Listen<uint64_t>("DownloadFileSizeChange", [this](uint64_t n) { sizes.push_back(n); });
     Listen<std::vector<float>>("DownloadFileProgress",
                                [this](const std::vector<float>& p) { progress.push_back(p); });
-    Listen<std::string, std::shared_ptr<PanelData>>(
-        "OpenPanel", [this](const std::string& path, const std::shared_ptr<PanelData>& data) {
-          lines.push_back("OpenPanel:" + path + (data ? "+data" : ""));
-        });
+    TraceOpenPanel();
   }
 
-  bool Has(const std::string& line) const {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-
-  std::vector<std::string> lines;
   std::vector<std::string> speeds;
   std::vector<uint64_t> sizes;
   std::vector<std::vector<float>> progress;
-
- private:
-  template <class... Args>
-  void Listen(const char* name, typename Callback<Args...>::Function fn) {
-    Messenger::AddListener(name, Callback<Args...>::Bind(*this, name, std::move(fn)));
-  }
 };
 
 // The whole shell started on a data folder that needs no extraction, against a resource

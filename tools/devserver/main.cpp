@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -57,14 +58,20 @@ std::string UrlHost(const std::string& host) {
   return host.find(':') == std::string::npos ? host : "[" + host + "]";
 }
 
-// "--host H" and "--port P" from argv[2] on; false on anything else.
-bool ParseAddress(int argc, char** argv, Address& address) {
-  for (int i = 2; i < argc; i += 2) {
+// Takes an option of a command's own and its value; false when it is none or the value is bad.
+using OtherOption = std::function<bool(const std::string& option, const char* value)>;
+
+// "--host H" and "--port P" from argv[first] on, and what `other` takes; false on anything else.
+bool ParseOptions(int argc, char** argv, Address& address, int first = 2,
+                  const OtherOption& other = nullptr) {
+  for (int i = first; i < argc; i += 2) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return false;
     if (option == "--host") {
       address.host = argv[i + 1];
-    } else if (option != "--port" || !ParsePort(argv[i + 1], address.port)) {
+    } else if (option == "--port") {
+      if (!ParsePort(argv[i + 1], address.port)) return false;
+    } else if (!other || !other(option, argv[i + 1])) {
       return false;
     }
   }
@@ -73,7 +80,7 @@ bool ParseAddress(int argc, char** argv, Address& address) {
 
 int RunGame(int argc, char** argv) {
   Address address;
-  if (!ParseAddress(argc, argv, address)) return Usage();
+  if (!ParseOptions(argc, argv, address)) return Usage();
   devserver::GameEchoServer server(address.host, address.port);
   std::printf("devserver: game server on %s port %u\n", address.host.c_str(), server.port());
   std::fflush(stdout);
@@ -87,7 +94,7 @@ int RunGame(int argc, char** argv) {
 int RunReports(int argc, char** argv) {
   Address address;
   address.port = 6688;  // the shell's built-in log endpoint
-  if (!ParseAddress(argc, argv, address)) return Usage();
+  if (!ParseOptions(argc, argv, address)) return Usage();
   devserver::ReportServer server(
       address.host, address.port, [](const devserver::ReportServer::Report& report) {
         std::fputs(devserver::ReportServer::Printable(report).c_str(), stdout);
@@ -108,24 +115,17 @@ int RunResources(int argc, char** argv) {
   const std::filesystem::path folder = argv[2];
   Address address;
   devserver::ResourceFaults faults;
-  for (int i = 3; i < argc; i += 2) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) return Usage();
-    if (option == "--host") {
-      address.host = argv[i + 1];
-    } else if (option == "--port") {
-      if (!ParsePort(argv[i + 1], address.port)) return Usage();
-    } else if (devserver::ResourceFaults::IsOption(option)) {
-      try {
-        faults.Add(option, argv[i + 1]);
-      } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "devserver: %s\n", e.what());
-        return Usage();
-      }
-    } else {
-      return Usage();
+  const auto addFault = [&faults](const std::string& option, const char* value) {
+    if (!devserver::ResourceFaults::IsOption(option)) return false;
+    try {
+      faults.Add(option, value);
+      return true;
+    } catch (const std::invalid_argument& e) {
+      std::fprintf(stderr, "devserver: %s\n", e.what());
+      return false;
     }
-  }
+  };
+  if (!ParseOptions(argc, argv, address, 3, addFault)) return Usage();
   const std::vector<std::string> described = faults.Describe();
   devserver::ResourceServer server(folder, address.host, address.port, std::move(faults),
                                    [](const std::string& line) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/SafePath.h"
 #include "engine/io/TextFile.h"
 #include "tools/shellpack/ContentRoot.h"
 #include "tools/shellpack/PackError.h"
@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFramework = "framework";
 constexpr const char* kBaseModel = "common";
-
-// The names clients accept for a model (and the version keys).
-bool IsModelName(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::islower(c) || std::isdigit(c) || c == '_';
-  });
-}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -59,7 +52,7 @@ Versions ReadVersions(const fs::path& file) {
     if (minus == std::string::npos) fail(engine::io::Quoted(line) + " has no \"-\"");
     std::string key = line.substr(0, minus);
     std::string value = line.substr(minus + 1);
-    if (!IsModelName(key))
+    if (!engine::io::IsSafeModelName(key))
       fail(engine::io::Quoted(key) + " is not a model name (lower-case letters, digits, \"_\")");
     const bool plain = std::none_of(value.begin(), value.end(), [](unsigned char c) {
       return c < 0x20 || c == 0x7f || c == '-';
@@ -80,7 +73,7 @@ std::map<std::string, std::vector<std::string>> ModelFolders(const ContentRoot& 
   std::map<std::string, std::vector<std::string>> models;
   for (const std::string& folder : root.Folders()) {
     std::string name = Lower(folder);
-    if (!IsModelName(name) || name == kFramework)
+    if (!engine::io::IsSafeModelName(name) || name == kFramework)
       throw PackError("model folder " + engine::io::Quoted(folder) +
                       " must be named with letters, digits and \"_\", and not \"framework\"");
     models[name].push_back(folder);

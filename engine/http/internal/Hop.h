@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/http/HttpClock.h"
 #include "engine/http/internal/TransferSpec.h"
@@ -119,5 +120,8 @@ bool IsTransient(CURLcode result);
 
 // A text from the outside (a status line, an error) made short and printable.
 std::string ShowableText(std::string_view text);
+
+// Whether `text` starts with `prefix`, ASCII letters compared without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 }  // namespace engine::http::internal

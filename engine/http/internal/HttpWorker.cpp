@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <string_view>
 #include <system_error>
@@ -22,14 +21,6 @@ namespace {
 constexpr int kPollMilliseconds = 100;
 // And at most this often: a busy worker wakes far more often than any time-out needs.
 constexpr auto kTimeCheckInterval = std::chrono::milliseconds(20);
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 bool IsHttps(std::string_view url) { return StartsWithNoCase(url, "https://"); }
 
