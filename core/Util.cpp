@@ -1,7 +1,6 @@
 #include "core/Util.h"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "core/IEntryComponent.h"
 #include "core/IScriptFunction.h"
 #include "core/IScriptHost.h"
+#include "core/Md5Digest.h"
 #include "core/ReportUploader.h"
 #include "core/ServiceContext.h"
 #include "core/internal/Rounding.h"
@@ -63,18 +63,6 @@ bool HoldsFilesDirectly(const fs::path& dir) {
 }
 
 IScriptHost* ScriptHost() { return GetComponent2<IScriptHost>(); }
-
-std::string Hex(const unsigned char* digest, unsigned int length) {
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i)
-    fmt::format_to(std::back_inserter(out), "{:02x}", digest[i]);
-  return out;
-}
-
-[[noreturn]] void Md5FileFail(const std::string& reason) {
-  throw Md5FileError("md5file() fail, error:" + reason);
-}
 
 using Norvane::internal::RoundHalfEven;
 
@@ -172,11 +160,13 @@ int32_t Util::CheckRuntimeFile() {
 }
 
 std::string Util::md5(std::string_view source) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(source.data(), source.size(), digest, &length, EVP_md5(), nullptr) != 1)
+  try {
+    Md5Digest digest;
+    digest.Update(source);
+    return digest.Hex();
+  } catch (const std::runtime_error&) {
     throw std::runtime_error("md5() fail: digest unavailable");
-  return Hex(digest, length);
+  }
 }
 
 std::string Util::md5file(const std::string& file) {
@@ -185,7 +175,7 @@ std::string Util::md5file(const std::string& file) {
   } catch (const Md5FileError&) {
     throw;
   } catch (const std::runtime_error& e) {
-    Md5FileFail(e.what());
+    throw Md5FileError(std::string("md5file() fail, error:") + e.what());
   }
 }
 
